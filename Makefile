@@ -1,0 +1,37 @@
+# Velorix top-level commands. See README.md.
+JOBS ?= $(shell nproc)
+CMAKE_GEN := -G Ninja
+
+.PHONY: all deps test run bench build build-asan clean
+
+all: build
+
+deps:
+	bash scripts/install-deps.sh build
+
+build: deps
+	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
+	cmake --build build/release -j $(JOBS)
+
+build-asan: deps
+	cmake -S . -B build/asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVLX_SANITIZE=ON
+	cmake --build build/asan -j $(JOBS)
+
+# The whole suite, once optimised (-O2) and once under AddressSanitizer + UBSan.
+test: build build-asan
+	cd build/release && ctest --output-on-failure -j $(JOBS)
+	cd build/asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --output-on-failure -j $(JOBS)
+
+# The main job on the bundled example.
+run: build
+	bash scripts/run-example.sh build/release
+
+bench:
+	bash scripts/install-deps.sh bench
+	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
+	cmake --build build/release -j $(JOBS)
+	bash bench/run.sh build/release
+
+clean:
+	rm -rf build
