@@ -1,0 +1,7 @@
+#include "UArray.h"
+
+namespace vlx {
+
+void RaiseArraySizeError() { throw EArrayError(SSizeArraysMismatch); }
+
+}  // namespace vlx

@@ -1,0 +1,27 @@
+#include "UAverageCurve.h"
+
+#include "UArray.h"
+#include "UFloatCheck.h"
+
+namespace vlx {
+
+void AverageCurve(std::span<const std::span<const double>> ACurves, std::span<double> AResult) {
+  if (ACurves.empty() || ACurves[0].empty()) return;
+  // All lengths are checked first so that a mismatch never leaves a half-summed result behind.
+  for (const auto& Curve : ACurves)
+    if (Curve.size() != AResult.size()) RaiseArraySizeError();
+  TFloatCheck Guard;
+  for (const auto& Curve : ACurves) CheckFinite(Curve);
+  const size_t N = AResult.size();
+  double* R = AResult.data();
+  for (size_t I = 0; I < N; ++I) R[I] = 0.0;
+  for (const auto& Curve : ACurves) {
+    const double* S = Curve.data();
+    for (size_t I = 0; I < N; ++I) R[I] += S[I];
+  }
+  const double Count = static_cast<double>(ACurves.size());
+  for (size_t I = 0; I < N; ++I) R[I] /= Count;
+  Guard.Check();
+}
+
+}  // namespace vlx

@@ -1,0 +1,13 @@
+// Point-wise mean of several curves of equal length.
+#pragma once
+
+#include <span>
+
+namespace vlx {
+
+// Result[i] := the mean of Curves[k][i], summed in list order. With no curves, or an empty first
+// curve, Result is left untouched. Any curve, or Result, of another length raises EArrayError
+// "Size arrays mismatch" before Result is changed.
+void AverageCurve(std::span<const std::span<const double>> ACurves, std::span<double> AResult);
+
+}  // namespace vlx

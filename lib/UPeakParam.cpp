@@ -1,0 +1,251 @@
+#include "UPeakParam.h"
+
+#include "UArray.h"
+#include "UDiff.h"
+#include "UFloatCheck.h"
+#include "UFormat.h"
+#include "UMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vlx {
+
+namespace {
+
+constexpr char Unit[] = "lib\\UPeakParam";
+// Assertion positions are fixed numbers so that the reported texts stay the same across edits.
+constexpr int LineLevelPositive = 356;
+constexpr int LineLevelAtMostOne = 357;
+
+struct TSignal {
+  const double* X;
+  const double* Y;
+  int N;  // high index
+};
+
+TSignal CheckSignal(std::span<const double> AX, std::span<const double> AY) {
+  if (AX.size() != AY.size()) RaiseArraySizeError();
+  CheckFinite(AX);
+  CheckFinite(AY);
+  return {AX.data(), AY.data(), static_cast<int>(AX.size()) - 1};
+}
+
+void CheckLevel(double ALevel) {
+  if (!(ALevel > 0)) AssertionFailed(Unit, LineLevelPositive);
+  if (!(ALevel <= 1)) AssertionFailed(Unit, LineLevelAtMostOne);
+}
+
+// Second derivative with respect to the index: Diff applied twice, one element at a time.
+double SecondDiffAt(const double* Y, int N, int I) {
+  if (I == 0) return DiffAt(Y, N, 1) - DiffAt(Y, N, 0);
+  if (I == N) return DiffAt(Y, N, N) - DiffAt(Y, N, N - 1);
+  return (DiffAt(Y, N, I + 1) - DiffAt(Y, N, I - 1)) / 2;
+}
+
+TPeakMax FindPeakMax(const TSignal& S) {
+  double YMax = 0.0;
+  int IMax = 0;
+  for (int I = 0; I <= S.N; ++I) {
+    if (S.Y[I] > YMax) {  // >: the first of equal maxima wins
+      YMax = S.Y[I];
+      IMax = I;
+    }
+  }
+  // The interpolation below needs a neighbour on each side of the maximum.
+  if (!(YMax > 0)) throw EPeakParam(SPeakMaxNotAboveZero);
+  if (IMax == 0) throw EPeakParam(SPeakMaxOnFirstPoint);
+  if (IMax == S.N) throw EPeakParam(SPeakMaxOnLastPoint);
+  if (sign(DiffAt(S.Y, S.N, IMax)) == -1) --IMax;  // the signal already falls: the zero lies before
+  const double D0 = DiffAt(S.Y, S.N, IMax);
+  const double D1 = DiffAt(S.Y, S.N, IMax + 1);
+  const double XMax = S.X[IMax] + (S.X[IMax + 1] - S.X[IMax]) * D0 / (D0 - D1);
+  return {XMax, YMax, IMax};
+}
+
+double PeakY(const TSignal& S, double U) {
+  if (S.N < 0 || U < S.X[0] || U >= S.X[S.N]) return 0.0;
+  return LinearInterplTable(U, S.X, S.Y, S.N);
+}
+
+double CrossingAt(const TSignal& S, int K, double H) {
+  return S.X[K - 1] + (H - S.Y[K - 1]) / (S.Y[K] - S.Y[K - 1]) * (S.X[K] - S.X[K - 1]);
+}
+
+TPeakHalfWidths HalfWidths(const TSignal& S, const TPeakMax& AMax, double ALevel) {
+  CheckLevel(ALevel);
+  const double H = ALevel * AMax.Ymax;
+  int Left = 0;
+  for (int K = 1; K <= AMax.Imax && Left == 0; ++K)
+    if (S.Y[K] >= H && S.Y[K - 1] < H) Left = K;
+  if (Left == 0) throw EPeakParam(Format(SPeakLevelLeftNotFound, ALevel));
+  int Right = 0;
+  for (int K = std::max(AMax.Imax, 1); K <= S.N && Right == 0; ++K)
+    if (S.Y[K] <= H && S.Y[K - 1] > H) Right = K;
+  if (Right == 0) throw EPeakParam(Format(SPeakLevelRightNotFound, ALevel));
+  return {AMax.Xmax - CrossingAt(S, Left, H), CrossingAt(S, Right, H) - AMax.Xmax};
+}
+
+struct TInflection {
+  double Xp, Yp, Slope, Intercept;
+};
+
+// The zero of the second derivative between F and F+1 and the tangent there. The interpolation
+// weight is the offset as a fraction of the interval, so the result does not depend on the unit
+// of the abscissa.
+TInflection InflectionAt(const TSignal& S, int F) {
+  const double Dx = S.X[F + 1] - S.X[F];
+  const double D2F = SecondDiffAt(S.Y, S.N, F);
+  const double D2Next = SecondDiffAt(S.Y, S.N, F + 1);
+  const double D1F = DiffAt(S.Y, S.N, F);
+  const double D1Next = DiffAt(S.Y, S.N, F + 1);
+  TInflection P;
+  P.Xp = S.X[F] + Dx * D2F / (D2F - D2Next);
+  const double Weight = (P.Xp - S.X[F]) / Dx;
+  P.Yp = S.Y[F] + Weight * (S.Y[F + 1] - S.Y[F]);
+  P.Slope = (D1F + Weight * (D1Next - D1F)) / Dx;
+  P.Intercept = P.Yp - P.Xp * P.Slope;
+  return P;
+}
+
+}  // namespace
+
+TPeakMax GetPeakMax(std::span<const double> AX, std::span<const double> AY) {
+  TFloatCheck Guard;
+  const TPeakMax Result = FindPeakMax(CheckSignal(AX, AY));
+  Guard.Check(Result);
+  return Result;
+}
+
+double GetPeakY(std::span<const double> AX, std::span<const double> AY, double U) {
+  TFloatCheck Guard;
+  const TSignal S = CheckSignal(AX, AY);
+  CheckFinite(U);
+  const double Result = PeakY(S, U);
+  Guard.Check(Result);
+  return Result;
+}
+
+TPeakHalfWidths GetPeakD(std::span<const double> AX, std::span<const double> AY, double ALevel) {
+  CheckLevel(ALevel);
+  TFloatCheck Guard;
+  const TSignal S = CheckSignal(AX, AY);
+  const TPeakHalfWidths Result = HalfWidths(S, FindPeakMax(S), ALevel);
+  Guard.Check(Result);
+  return Result;
+}
+
+TStatMoments GetStatMoments(std::span<const double> AX, std::span<const double> AY) {
+  TFloatCheck Guard;
+  const TSignal S = CheckSignal(AX, AY);
+  const double* X = S.X;
+  const double* Y = S.Y;
+  double Area = 0.0;
+  double First = 0.0;
+  for (int I = 0; I < S.N; ++I) {
+    const double Dx = X[I + 1] - X[I];
+    Area += Y[I + 1] * Dx;
+    First += X[I + 1] * Y[I + 1] * Dx;
+  }
+  TStatMoments M;
+  M.M0 = Area;
+  M.M1 = First / Area;
+  double Second = 0.0;
+  double Third = 0.0;
+  double Fourth = 0.0;
+  for (int I = 0; I < S.N; ++I) {
+    const double Dx = X[I + 1] - X[I];
+    const double U = X[I + 1] - M.M1;
+    const double W = Y[I + 1];
+    Second += IntPower(U, 2) * W * Dx;
+    Third += IntPower(U, 3) * W * Dx;
+    Fourth += IntPower(U, 4) * W * Dx;
+  }
+  M.M2 = Second / Area;
+  M.M3 = Third / Area;
+  M.M4 = Fourth / Area;
+  M.skew = M.M3 * Power(std::fabs(M.M2), -1.5);
+  M.excess = M.M4 * Power(std::fabs(M.M2), -2) - 3;
+  Guard.Check(M);
+  return M;
+}
+
+TPeakContourParam GetPeakContourParam(std::span<const double> AX, std::span<const double> AY, double ALowerLevel,
+                                      double AUpperLevel) {
+  TFloatCheck Guard;
+  const TSignal S = CheckSignal(AX, AY);
+  const TPeakMax Max = FindPeakMax(S);
+  TPeakContourParam P;
+  P.Xmax = Max.Xmax;
+  P.Ymax = Max.Ymax;
+  const TPeakHalfWidths Half = HalfWidths(S, Max, 0.5);
+  const TPeakHalfWidths Low = HalfWidths(S, Max, ALowerLevel);
+  const TPeakHalfWidths High = HalfWidths(S, Max, AUpperLevel);
+  P.W05m = Half.Left;
+  P.W05p = Half.Right;
+  P.Wtm = Low.Left;
+  P.Wtp = Low.Right;
+  P.Wvm = High.Left;
+  P.Wvp = High.Right;
+  P.W = P.W05m + P.W05p;
+  P.e_m = PeakY(S, P.Xmax - 2 * P.W05m) / P.Ymax;
+  P.e_p = PeakY(S, P.Xmax + 2 * P.W05p) / P.Ymax;
+  P.s_prime = P.W05p / P.W;
+  P.s = (P.W05p - P.W05m) / P.W;
+  P.v_m = 1 - P.Wvm / P.W05m;
+  P.v_p = 1 - P.Wvp / P.W05p;
+  P.v = (P.v_m + P.v_p) / 2;
+  P.t_m = 1 - P.W05m / P.Wtm;
+  P.t_p = 1 - P.W05p / P.Wtp;
+  P.t = (P.t_m + P.t_p) / 2;
+  P.s_t = (P.t_p - P.t_m) / (P.t_m + P.t_p);
+  P.s_v = (P.v_p - P.v_m) / (P.v_m + P.v_p);
+  Guard.Check(P);
+  return P;
+}
+
+TPeakFrameParam GetPeakFrameParam(std::span<const double> AX, std::span<const double> AY) {
+  TFloatCheck Guard;
+  const TSignal S = CheckSignal(AX, AY);
+  const TPeakMax Max = FindPeakMax(S);
+  // Inflection intervals: the nearest positive second derivative on each side of the maximum.
+  int Left = -1;
+  for (int I = Max.Imax - 1; I >= 0 && Left < 0; --I)
+    if (SecondDiffAt(S.Y, S.N, I) > 0) Left = I;
+  if (Left < 0) throw EPeakParam(SInflectionLeftNotFound);
+  int Right = -1;
+  for (int J = Max.Imax + 1; J <= S.N && Right < 0; ++J)
+    if (SecondDiffAt(S.Y, S.N, J) > 0) Right = J - 1;
+  if (Right < 0) throw EPeakParam(SInflectionRightNotFound);
+
+  TPeakFrameParam P;
+  const TInflection PR = InflectionAt(S, Right);
+  P.Xp_p = PR.Xp;
+  P.Yp_p = PR.Yp;
+  P.B_p = PR.Slope;
+  P.A_p = PR.Intercept;
+  const TInflection PL = InflectionAt(S, Left);
+  P.Xp_m = PL.Xp;
+  P.Yp_m = PL.Yp;
+  P.B_m = PL.Slope;
+  P.A_m = PL.Intercept;
+  P.X_f = (P.A_m - P.A_p) / (P.B_p - P.B_m);
+  P.A_f = P.A_m + P.B_m * P.X_f;
+  P.W_m = P.X_f + P.A_m / P.B_m;
+  P.W_p = -P.A_p / P.B_p - P.X_f;
+  P.W = P.W_m + P.W_p;
+  P.Q_m = PeakY(S, P.X_f - P.W_m);
+  P.Q_p = PeakY(S, P.X_f + P.W_p);
+  P.s_prime = P.W_p / P.W;
+  P.s = (P.W_p - P.W_m) / P.W;
+  P.v = Max.Ymax / P.A_f;
+  P.s_v = (Max.Xmax - P.X_f) / ((1 - P.v) * P.W);
+  P.t_m = P.Q_m / P.A_f;
+  P.t_p = P.Q_p / P.A_f;
+  P.t = (P.t_p + P.t_m) / 2;
+  P.s_t = (P.t_p - P.t_m) / (P.t_p + P.t_m);
+  Guard.Check(P);
+  return P;
+}
+
+}  // namespace vlx
