@@ -23,18 +23,6 @@ std::string ErrorOf(const std::function<void()>& AAction) {
   return "(no EDataCommon)";
 }
 
-std::vector<uint32_t> IDs(const TTestList& L) {
-  std::vector<uint32_t> Out;
-  for (int I = 0; I < L.Count(); ++I) Out.push_back(L.Item(I)->UniqueID());
-  return Out;
-}
-
-std::vector<std::string> Names(const TTestList& L) {
-  std::vector<std::string> Out;
-  for (int I = 0; I < L.Count(); ++I) Out.push_back(L.Item(I)->Name());
-  return Out;
-}
-
 }  // namespace
 
 TEST(CheckStateTest, AggregationRule) {
