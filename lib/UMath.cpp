@@ -133,6 +133,7 @@ void SplineCoeffEval(double AAlpha, std::span<const double> AX, std::span<const 
     D[I] = (K2 * ((Y[I + 1] - Y[I]) / H - (Y[I] - Y[I - 1]) / HPrev) - K3 * HPrev * D[I - 1]) / Den;
     C[I] = H / Den;
   }
+  Guard.Check();  // coinciding nodes fail here, with the error of their first division
   C[N] = 0;  // natural end
   // Backward sweep: C becomes the square-term coefficient, then B and D follow from it.
   for (int I = N - 1; I >= 0; --I) {

@@ -1,0 +1,87 @@
+#include "UFloatCheck.h"
+
+#include "ExpectError.h"
+
+#include <cfenv>
+#include <limits>
+
+using namespace vlx;
+
+namespace {
+
+// Operands the optimiser cannot fold, so the operations happen at run time inside the guard.
+volatile double Zero = 0.0;
+volatile double One = 1.0;
+volatile double Huge = 1e308;
+volatile double Tiny = 1e-308;
+
+}  // namespace
+
+TEST(FloatCheckTest, FlagsBecomeErrors) {
+  struct Case {
+    const char* Name;
+    double (*Compute)();
+    const char* Message;
+  } Cases[] = {
+      {"1/0", [] { return One / Zero; }, SFloatDivByZero},
+      {"0/0", [] { return Zero / Zero; }, SFloatInvalidOp},
+      {"1e308*10", [] { return Huge * 10.0; }, SFloatOverflow},
+      {"inf-inf after 1/0", [] { double I = One / Zero; return I - I; }, SFloatDivByZero},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ExpectError<EFloatError>(
+        [&] {
+          TFloatCheck Guard;
+          double R = C.Compute();
+          Guard.Check(R);
+        },
+        C.Message);
+  }
+}
+
+TEST(FloatCheckTest, UnderflowAndInexactAreNoErrors) {
+  TFloatCheck Guard;
+  double R = Tiny * 1e-10 + One / 3.0;
+  EXPECT_NO_THROW(Guard.Check(R));
+}
+
+TEST(FloatCheckTest, OuterGuardClearsAndRestoresFlags) {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  volatile double Before = One / Zero;  // raised outside any guard
+  (void)Before;
+  {
+    TFloatCheck Guard;
+    EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO), 0);
+    EXPECT_NO_THROW(Guard.Check());
+  }
+  EXPECT_NE(std::fetestexcept(FE_DIVBYZERO), 0);
+  std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+TEST(FloatCheckTest, NestedGuardSeesOuterFailure) {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  ExpectError<EFloatError>(
+      [] {
+        TFloatCheck Outer;
+        volatile double R = Zero / Zero;
+        (void)R;
+        TFloatCheck Inner;
+        Inner.Check();
+      },
+      SFloatInvalidOp);
+  // After the failure the flags of the outermost guard's caller are back.
+  EXPECT_EQ(std::fetestexcept(FE_INVALID), 0);
+}
+
+TEST(FloatCheckTest, NonFiniteInputsAreInvalid) {
+  const double Inf = std::numeric_limits<double>::infinity();
+  const double NaN = std::numeric_limits<double>::quiet_NaN();
+  for (double V : {Inf, -Inf, NaN}) {
+    ExpectError<EFloatError>([&] { CheckFinite(V); }, SFloatInvalidOp);
+    const double Values[] = {1.0, V, 2.0};
+    ExpectError<EFloatError>([&] { CheckFinite(Values); }, SFloatInvalidOp);
+  }
+  const double Fine[] = {0.0, -0.0, 1e-320, -1.7976931348623157e308};
+  EXPECT_NO_THROW(CheckFinite(Fine));
+}
