@@ -1,0 +1,247 @@
+#include "UArray.h"
+#include "UFloatCheck.h"
+#include "UPeakParam.h"
+
+#include "ExpectError.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+using namespace vlx;
+
+namespace {
+
+std::vector<double> Range(int ACount, double AStep = 1.0) {
+  std::vector<double> V(ACount);
+  for (int I = 0; I < ACount; ++I) V[I] = I * AStep;
+  return V;
+}
+
+// A symmetric triangle: x = 0 .. 4, apex 2 at x = 2.
+const std::vector<double> TriX = Range(5);
+const std::vector<double> TriY = {0, 1, 2, 1, 0};
+
+// A sampled Gaussian of height 1: x = 0 .. 200 with AStep = 1, mu = 100, sigma = 10; the same
+// curve in other units of x with another step.
+struct TGaussian {
+  std::vector<double> X, Y;
+  explicit TGaussian(double AStep = 1.0) : X(Range(201, AStep)), Y(201) {
+    for (int I = 0; I <= 200; ++I) Y[I] = std::exp(-0.5 * std::pow((I - 100) / 10.0, 2));
+  }
+};
+
+void ExpectRelative(double AValue, double AReference, double ATolerance, const char* AName) {
+  EXPECT_NEAR(AValue, AReference, std::fabs(AReference) * ATolerance) << AName;
+}
+
+}  // namespace
+
+TEST(PeakParamTest, Triangle) {
+  const TPeakMax Max = GetPeakMax(TriX, TriY);
+  EXPECT_EQ(Max.Imax, 2);  // the derivative there is 0, not negative
+  EXPECT_NEAR(Max.Xmax, 2, 1e-12);
+  EXPECT_NEAR(Max.Ymax, 2, 1e-12);
+
+  const TStatMoments M = GetStatMoments(TriX, TriY);
+  const struct {
+    double TStatMoments::*Field;
+    double Value;
+  } Moments[] = {{&TStatMoments::M0, 4},   {&TStatMoments::M1, 2},   {&TStatMoments::M2, 0.5},
+                 {&TStatMoments::M3, 0},   {&TStatMoments::M4, 0.5}, {&TStatMoments::skew, 0},
+                 {&TStatMoments::excess, -1}};
+  for (const auto& C : Moments) EXPECT_NEAR(M.*C.Field, C.Value, 1e-12);
+
+  using P = TPeakContourParam;
+  const P Contour = GetPeakContourParam(TriX, TriY, 0.2, 0.8);
+  const struct {
+    double P::*Field;
+    double Value;
+  } Params[] = {{&P::Xmax, 2},  {&P::Ymax, 2},    {&P::W05m, 1}, {&P::W05p, 1}, {&P::Wtm, 1.6},     {&P::Wtp, 1.6},
+                {&P::Wvm, 0.4}, {&P::Wvp, 0.4},   {&P::W, 2},    {&P::s, 0},    {&P::s_prime, 0.5}, {&P::e_m, 0},
+                {&P::e_p, 0},   {&P::v_m, 0.6},   {&P::v_p, 0.6}, {&P::v, 0.6}, {&P::t_m, 0.375},   {&P::t_p, 0.375},
+                {&P::t, 0.375}, {&P::s_v, 0},     {&P::s_t, 0}};
+  static_assert(std::size(Params) == P::Fields.size());
+  for (const auto& C : Params) EXPECT_NEAR(Contour.*C.Field, C.Value, 1e-12);
+}
+
+TEST(PeakParamTest, RecordsHoldTheirFieldsInTableOrder) {
+  static_assert(TStatMoments::Fields.size() == 7 && sizeof(TStatMoments) == 7 * sizeof(double));
+  static_assert(TPeakContourParam::Fields.size() == 21 && sizeof(TPeakContourParam) == 21 * sizeof(double));
+  static_assert(TPeakFrameParam::Fields.size() == 23 && sizeof(TPeakFrameParam) == 23 * sizeof(double));
+  // The field tables list every member once, in declaration order.
+  auto InOrder = [](const auto& ARecord, const auto& AFields) {
+    const char* Base = reinterpret_cast<const char*>(&ARecord);
+    for (size_t I = 0; I < AFields.size(); ++I)
+      if (reinterpret_cast<const char*>(&(ARecord.*AFields[I])) - Base != static_cast<std::ptrdiff_t>(I * sizeof(double)))
+        return false;
+    return true;
+  };
+  EXPECT_TRUE(InOrder(TStatMoments{}, TStatMoments::Fields));
+  EXPECT_TRUE(InOrder(TPeakContourParam{}, TPeakContourParam::Fields));
+  EXPECT_TRUE(InOrder(TPeakFrameParam{}, TPeakFrameParam::Fields));
+}
+
+TEST(PeakParamTest, PeakYAndPeakD) {
+  struct {
+    double U, Y;
+  } Cases[] = {{0, 0}, {4, 0}, {-1, 0}, {5, 0}, {1.5, 1.5}, {2, 2}, {3.25, 0.75}};
+  for (const auto& C : Cases) EXPECT_EQ(GetPeakY(TriX, TriY, C.U), C.Y) << C.U;
+  const std::vector<double> RaisedFirst = {0.5, 1, 2, 1, 0};
+  EXPECT_EQ(GetPeakY(TriX, RaisedFirst, 0), 0.5);  // the first abscissa is inside
+
+  const TPeakHalfWidths Half = GetPeakD(TriX, TriY, 0.5);
+  EXPECT_NEAR(Half.Left, 1, 1e-12);
+  EXPECT_NEAR(Half.Right, 1, 1e-12);
+  const TPeakHalfWidths Low = GetPeakD(TriX, TriY, 0.25);
+  EXPECT_NEAR(Low.Left, 1.5, 1e-12);
+  EXPECT_NEAR(Low.Right, 1.5, 1e-12);
+}
+
+TEST(PeakParamTest, PlateauTakesItsFirstPoint) {
+  const std::vector<double> Y = {0, 1, 3, 3, 2, 0};
+  const TPeakMax Max = GetPeakMax(Range(6), Y);
+  EXPECT_EQ(Max.Imax, 2);
+  EXPECT_EQ(Max.Ymax, 3);
+  EXPECT_NEAR(Max.Xmax, 2 + 1 / 1.5, 1e-12);  // derivative 1 at 2 and -0.5 at 3
+}
+
+// Analytic values of a Gaussian of height 1 with mu = 100, sigma = 10: area sigma*sqrt(2*pi);
+// central moments sigma^2, 0, 3*sigma^4; half-width at level L: sigma*sqrt(-2 ln L); inflection
+// points mu -+ sigma with tangents crossing zero at mu -+ 2*sigma and meeting at height 2*e^-0.5.
+TEST(PeakParamTest, GaussianMatchesAnalyticValues) {
+  const TGaussian G;
+  const double Sigma = 10, Tol = 0.005;
+  const TStatMoments M = GetStatMoments(G.X, G.Y);
+  ExpectRelative(M.M0, Sigma * std::sqrt(2 * std::numbers::pi), Tol, "M0");
+  ExpectRelative(M.M1, 100, Tol, "M1");
+  ExpectRelative(M.M2, Sigma * Sigma, Tol, "M2");
+  ExpectRelative(M.M4, 3 * std::pow(Sigma, 4), Tol, "M4");
+  EXPECT_NEAR(M.M3, 0, 1e-6);
+  EXPECT_NEAR(M.skew, 0, 1e-6);
+  EXPECT_NEAR(M.excess, 0, Tol);
+
+  auto HalfWidth = [&](double ALevel) { return Sigma * std::sqrt(-2 * std::log(ALevel)); };
+  const TPeakContourParam C = GetPeakContourParam(G.X, G.Y, 0.2, 0.8);
+  ExpectRelative(C.Xmax, 100, Tol, "Xmax");
+  ExpectRelative(C.Ymax, 1, Tol, "Ymax");
+  for (double W : {C.W05m, C.W05p}) ExpectRelative(W, HalfWidth(0.5), Tol, "W05");
+  for (double W : {C.Wtm, C.Wtp}) ExpectRelative(W, HalfWidth(0.2), Tol, "Wt");
+  for (double W : {C.Wvm, C.Wvp}) ExpectRelative(W, HalfWidth(0.8), Tol, "Wv");
+  ExpectRelative(C.W, 2 * HalfWidth(0.5), Tol, "W");
+  ExpectRelative(C.s_prime, 0.5, Tol, "s_prime");
+  for (double E : {C.e_m, C.e_p}) ExpectRelative(E, 0.0625, Tol, "e");  // exp(-4 ln 2)
+  const double V = 1 - HalfWidth(0.8) / HalfWidth(0.5);
+  const double T = 1 - HalfWidth(0.5) / HalfWidth(0.2);
+  for (double Value : {C.v_m, C.v_p, C.v}) ExpectRelative(Value, V, Tol, "v");
+  for (double Value : {C.t_m, C.t_p, C.t}) ExpectRelative(Value, T, Tol, "t");
+  for (double Zero : {C.s, C.s_v, C.s_t}) EXPECT_NEAR(Zero, 0, 1e-9);
+
+  const TPeakFrameParam F = GetPeakFrameParam(G.X, G.Y);
+  const double Yp = std::exp(-0.5), Slope = Yp / Sigma, Af = 2 * Yp, Foot = std::exp(-2.0);
+  ExpectRelative(F.Xp_m, 90, Tol, "Xp_m");
+  ExpectRelative(F.Xp_p, 110, Tol, "Xp_p");
+  ExpectRelative(F.Yp_m, Yp, Tol, "Yp_m");
+  ExpectRelative(F.Yp_p, Yp, Tol, "Yp_p");
+  ExpectRelative(F.B_m, Slope, Tol, "B_m");
+  ExpectRelative(F.B_p, -Slope, Tol, "B_p");
+  ExpectRelative(F.A_m, Yp - 90 * Slope, Tol, "A_m");
+  ExpectRelative(F.A_p, Yp + 110 * Slope, Tol, "A_p");
+  ExpectRelative(F.X_f, 100, Tol, "X_f");
+  ExpectRelative(F.A_f, Af, Tol, "A_f");
+  ExpectRelative(F.W_m, 2 * Sigma, Tol, "W_m");
+  ExpectRelative(F.W_p, 2 * Sigma, Tol, "W_p");
+  ExpectRelative(F.W, 4 * Sigma, Tol, "W");
+  // The index-based second derivative is a 5-point stencil whose zero lies sigma/30 outside the
+  // true inflection point here; at the feet, where the signal changes by 20 % per sigma, that
+  // becomes 0.7 %.
+  ExpectRelative(F.Q_m, Foot, 0.01, "Q_m");
+  ExpectRelative(F.Q_p, Foot, 0.01, "Q_p");
+  ExpectRelative(F.s_prime, 0.5, Tol, "s_prime");
+  ExpectRelative(F.v, 1 / Af, Tol, "v");
+  for (double Value : {F.t_m, F.t_p, F.t}) ExpectRelative(Value, Foot / Af, Tol, "t");
+  for (double Zero : {F.s, F.s_v, F.s_t}) EXPECT_NEAR(Zero, 0, 1e-9);
+}
+
+// The shape ratios do not depend on the unit of the abscissa: x in volts instead of centivolts.
+TEST(PeakParamTest, ShapeRatiosDoNotDependOnTheUnitOfX) {
+  const TGaussian G, Volts(0.01);
+  const TPeakContourParam C1 = GetPeakContourParam(G.X, G.Y, 0.2, 0.8);
+  const TPeakContourParam C2 = GetPeakContourParam(Volts.X, Volts.Y, 0.2, 0.8);
+  using PC = TPeakContourParam;
+  for (auto Field : {&PC::s, &PC::s_prime, &PC::e_m, &PC::e_p, &PC::s_v, &PC::s_t, &PC::v_m, &PC::v_p, &PC::v,
+                     &PC::t_m, &PC::t_p, &PC::t})
+    EXPECT_NEAR(C2.*Field, C1.*Field, 1e-9);
+  EXPECT_NEAR(C2.W, C1.W * 0.01, 1e-9);
+
+  const TPeakFrameParam F1 = GetPeakFrameParam(G.X, G.Y);
+  const TPeakFrameParam F2 = GetPeakFrameParam(Volts.X, Volts.Y);
+  using PF = TPeakFrameParam;
+  for (auto Field : {&PF::Yp_m, &PF::Yp_p, &PF::A_f, &PF::Q_m, &PF::Q_p, &PF::s_prime, &PF::s, &PF::v, &PF::s_v,
+                     &PF::t, &PF::t_m, &PF::t_p, &PF::s_t})
+    EXPECT_NEAR(F2.*Field, F1.*Field, 1e-9);
+  for (auto Field : {&PF::Xp_m, &PF::Xp_p, &PF::X_f, &PF::W_m, &PF::W_p, &PF::W})
+    EXPECT_NEAR(F2.*Field, F1.*Field * 0.01, 1e-9);
+  // An asymmetric peak keeps its asymmetry, and keeps it equal in both units.
+  TGaussian Skewed, SkewedVolts(0.01);
+  for (int I = 100; I <= 200; ++I) Skewed.Y[I] = SkewedVolts.Y[I] = std::exp(-0.5 * std::pow((I - 100) / 20.0, 2));
+  const TPeakFrameParam S1 = GetPeakFrameParam(Skewed.X, Skewed.Y);
+  const TPeakFrameParam S2 = GetPeakFrameParam(SkewedVolts.X, SkewedVolts.Y);
+  EXPECT_GT(S1.s, 0.2);
+  EXPECT_NEAR(S2.s, S1.s, 1e-9);
+}
+
+TEST(PeakParamTest, SignalsWithoutAPeakShape) {
+  auto Fails = [](std::vector<double> Y, const std::string& AMessage) {
+    SCOPED_TRACE(AMessage);
+    const auto X = Range(static_cast<int>(Y.size()));
+    ExpectError<EPeakParam>([&] { GetPeakMax(X, Y); }, AMessage);
+    ExpectError<EPeakParam>([&] { GetPeakContourParam(X, Y, 0.2, 0.8); }, AMessage);
+    ExpectError<EPeakParam>([&] { GetPeakFrameParam(X, Y); }, AMessage);
+  };
+  Fails({0, 0, 0, 0}, SPeakMaxNotAboveZero);
+  Fails({-1, -0.5, -2}, SPeakMaxNotAboveZero);
+  Fails({}, SPeakMaxNotAboveZero);
+  Fails({3, 2, 1, 0}, SPeakMaxOnFirstPoint);
+  Fails({2, 2, 1, 0}, SPeakMaxOnFirstPoint);
+  Fails({0, 1, 2, 3}, SPeakMaxOnLastPoint);
+  Fails({5}, SPeakMaxOnFirstPoint);
+
+  // The signal stays above half the maximum on one side.
+  const auto X5 = Range(5);
+  ExpectError<EPeakParam>([&] { GetPeakD(X5, std::vector<double>{0, 1, 2, 1.8, 1.5}, 0.5); },
+                          "Peak does not fall to 0.5 of its maximum on the right");
+  ExpectError<EPeakParam>([&] { GetPeakContourParam(X5, std::vector<double>{1.5, 1.8, 2, 1, 0}, 0.2, 0.8); },
+                          "Peak does not fall to 0.5 of its maximum on the left");
+  ExpectError<EPeakParam>([&] { GetPeakContourParam(X5, std::vector<double>{0.5, 1.8, 2, 1, 0}, 0.2, 0.8); },
+                          "Peak does not fall to 0.2 of its maximum on the left");
+
+  // No positive second derivative left of a triangle's apex; a Gaussian cut just after its apex
+  // has none on the right.
+  ExpectError<EPeakParam>([&] { GetPeakFrameParam(TriX, TriY); }, SInflectionLeftNotFound);
+  TGaussian G;
+  const std::vector<double> CutX(G.X.begin(), G.X.begin() + 106), CutY(G.Y.begin(), G.Y.begin() + 106);
+  ExpectError<EPeakParam>([&] { GetPeakFrameParam(CutX, CutY); }, SInflectionRightNotFound);
+}
+
+TEST(PeakParamTest, NumericFailuresAndChecks) {
+  // A single spike has no spread: M2 = 0 and its power -1.5 divides by zero.
+  ExpectError<EFloatError>([] { GetStatMoments(Range(3), std::vector<double>{0, 1, 0}); }, SFloatDivByZero);
+  // No area: M1 = 0/0.
+  ExpectError<EFloatError>([] { GetStatMoments(Range(3), std::vector<double>{0, 0, 0}); }, SFloatInvalidOp);
+  const double NaN = std::numeric_limits<double>::quiet_NaN();
+  ExpectError<EFloatError>([&] { GetPeakFrameParam(TriX, std::vector<double>{0, 1, NaN, 1, 0}); }, SFloatInvalidOp);
+  ExpectError<EFloatError>([&] { GetPeakY(TriX, TriY, NaN); }, SFloatInvalidOp);
+  ExpectError<EArrayError>([&] { GetStatMoments(TriX, std::vector<double>{1, 2}); }, SSizeArraysMismatch);
+
+  struct {
+    double Level;
+    int Line;
+  } Levels[] = {{0, 356}, {-0.5, 356}, {NaN, 356}, {1.5, 357}, {std::numeric_limits<double>::infinity(), 357}};
+  for (const auto& C : Levels) {
+    const std::string Message = "Assertion failed (lib\\UPeakParam, line " + std::to_string(C.Line) + ")";
+    ExpectError<EAssertionFailed>([&] { GetPeakD(TriX, TriY, C.Level); }, Message);
+    ExpectError<EAssertionFailed>([&] { GetPeakContourParam(TriX, TriY, C.Level, 0.8); }, Message);
+  }
+}
