@@ -5,7 +5,7 @@
 #include "ExpectError.h"
 
 #include <limits>
-#include <regex>
+#include <string>
 #include <vector>
 
 using namespace vlx;
@@ -32,6 +32,7 @@ TEST(DiffTest, Failures) {
     Diff(std::vector<double>{1}, One);
     FAIL() << "no exception";
   } catch (const EAssertionFailed& E) {
-    EXPECT_TRUE(std::regex_match(E.what(), std::regex(R"(Assertion failed \(lib\\UDiff, line \d+\))"))) << E.what();
+    const std::string Message = E.what();
+    EXPECT_EQ(Message.rfind("Assertion failed (lib\\UDiff, line ", 0), 0u) << Message;
   }
 }

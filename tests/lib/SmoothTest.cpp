@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
-#include <regex>
 #include <vector>
 
 using namespace vlx;
