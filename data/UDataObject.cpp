@@ -237,14 +237,18 @@ void TDataObject::SendDataChangeNotifyMessageID(uint16_t AStaticID, int32_t ApcI
   SendDataChangeNotifyMessage(M);
 }
 
-void TDataObject::BeginUpdate() {
-  SendDataChangeNotifyMessageID(DataObjectStaticID, pcBeginUpdate);
+void TDataObject::BeginUpdate() { BeginUpdateAs(DataObjectStaticID); }
+
+void TDataObject::EndUpdate() { EndUpdateAs(DataObjectStaticID); }
+
+void TDataObject::BeginUpdateAs(uint16_t AStaticID) {
+  SendDataChangeNotifyMessageID(AStaticID, pcBeginUpdate);
   FDataUpdating = true;
 }
 
-void TDataObject::EndUpdate() {
+void TDataObject::EndUpdateAs(uint16_t AStaticID) {
   FDataUpdating = false;
-  SendDataChangeNotifyMessageID(DataObjectStaticID, pcEndUpdate);
+  SendDataChangeNotifyMessageID(AStaticID, pcEndUpdate);
 }
 
 void TDataObject::BeginSilentUpdate() {

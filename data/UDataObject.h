@@ -180,6 +180,11 @@ protected:
 
   // The identifier of a registered class by name; raises EClassDictionary when it is not registered.
   static uint16_t StaticIDOf(std::string_view AClassName);
+  // The update bracket sent under a class level's own identifier, for descendants that override
+  // BeginUpdate/EndUpdate: the begin message goes out before suppression starts, the end message
+  // after it ends. The flag is not a counter.
+  void BeginUpdateAs(uint16_t AStaticID);
+  void EndUpdateAs(uint16_t AStaticID);
 
 private:
   friend class TDataObjectList;
