@@ -1,0 +1,89 @@
+#include "UNumberFormat.h"
+
+#include "UFormat.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace vlx {
+
+TNumberFormat::TNumberFormat(char ADecimalSeparator) : FDecimalSeparator('.') {
+  SetDecimalSeparator(ADecimalSeparator);
+}
+
+bool TNumberFormat::IsValidDecimalSeparator(char AValue) {
+  unsigned char C = static_cast<unsigned char>(AValue);
+  if (C <= 0x20 || C >= 0x7F) return false;
+  bool Digit = C >= '0' && C <= '9';
+  bool Letter = (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z');
+  return !Digit && !Letter && C != '+' && C != '-';
+}
+
+void TNumberFormat::SetDecimalSeparator(char AValue) {
+  if (!IsValidDecimalSeparator(AValue)) throw EConvertError(Format(SConvertInvalidSeparator, std::string(1, AValue)));
+  FDecimalSeparator = AValue;
+}
+
+std::string TNumberFormat::FloatToStr(double AValue) const {
+  if (std::isnan(AValue)) return "NAN";
+  if (std::isinf(AValue)) return AValue < 0 ? "-INF" : "INF";
+  if (AValue == 0) return "0";  // also -0
+  // "%.15g" layout (fixed for exponents -4..14, trailing zeros dropped); only the exponent is
+  // rewritten, "1e-05" becoming "1E-5".
+  char Buf[64];
+  auto Res = std::to_chars(Buf, Buf + sizeof Buf, AValue, std::chars_format::general, Precision);
+  std::string_view Text(Buf, static_cast<size_t>(Res.ptr - Buf));
+  std::string Out;
+  size_t E = Text.find('e');
+  std::string_view Mantissa = Text.substr(0, E);
+  for (char C : Mantissa) Out += C == '.' ? FDecimalSeparator : C;
+  if (E != std::string_view::npos) {
+    std::string_view Exp = Text.substr(E + 1);
+    Out += 'E';
+    if (!Exp.empty() && (Exp[0] == '+' || Exp[0] == '-')) {
+      if (Exp[0] == '-') Out += '-';
+      Exp.remove_prefix(1);
+    }
+    while (Exp.size() > 1 && Exp[0] == '0') Exp.remove_prefix(1);
+    Out += Exp;
+  }
+  return Out;
+}
+
+bool TNumberFormat::TryStrToFloat(std::string_view AText, double& AValue) const {
+  auto IsBlank = [](char C) { return C == ' ' || C == '\t'; };
+  while (!AText.empty() && IsBlank(AText.front())) AText.remove_prefix(1);
+  while (!AText.empty() && IsBlank(AText.back())) AText.remove_suffix(1);
+  // from_chars takes no "+"; a "+" must still be followed by the number itself.
+  if (!AText.empty() && AText[0] == '+') {
+    AText.remove_prefix(1);
+    if (AText.empty() || AText[0] == '+' || AText[0] == '-') return false;
+  }
+  if (AText.empty()) return false;
+  std::string Buf;
+  Buf.reserve(AText.size());
+  for (char C : AText) {
+    // With another separator a point is not part of a number.
+    if (C == '.' && FDecimalSeparator != '.') return false;
+    Buf += C == FDecimalSeparator ? '.' : C;
+  }
+  double Value = 0;
+  const char* Last = Buf.data() + Buf.size();
+  auto Res = std::from_chars(Buf.data(), Last, Value, std::chars_format::general);
+  if (Res.ec != std::errc() || Res.ptr != Last) return false;
+  AValue = Value;
+  return true;
+}
+
+double TNumberFormat::StrToFloat(std::string_view AText) const {
+  double Value = 0;
+  if (!TryStrToFloat(AText, Value)) throw EConvertError(Format(SConvertInvalidFloat, AText));
+  return Value;
+}
+
+TNumberFormat& CurrentNumberFormat() {
+  static TNumberFormat Instance;
+  return Instance;
+}
+
+}  // namespace vlx
