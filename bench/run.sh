@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Runs every benchmark program of a build folder, then the outside-reference scripts (bench/*.py).
+# Each program also leaves its results as JSON beside itself (bench_<name>.json) for the scripts.
 set -euo pipefail
 build=${1:-build/release}
 here=$(cd "$(dirname "$0")" && pwd)
 for exe in "$build"/bench/bench_*; do
   [ -x "$exe" ] || continue
   echo "== $(basename "$exe")"
-  "$exe" --benchmark_counters_tabular=true
+  "$exe" --benchmark_counters_tabular=true --benchmark_out="$exe.json" --benchmark_out_format=json
 done
 for script in "$here"/*.py; do
   [ -e "$script" ] || continue
