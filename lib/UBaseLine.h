@@ -37,9 +37,9 @@ void LinearBaseLine(std::span<const double> AX, std::span<const double> AY, int&
                     bool AAutomatic);
 
 // Fills the K = size() conjunction points (K even, at least 2): K/2 points step leftward from X[L] by
-// halving steps towards X[L] - dL, K/2 rightward from X[R] towards X[R] + dR, where dL and dR are
-// half the chord X[R] - X[L], or the margin to the curve's end if that is shorter; ACY is the curve
-// linearly interpolated there.
+// halving steps towards X[L] - dL, K/2 rightward from X[R] towards X[R] + dR. dL is the margin
+// X[L] - X[0] when the chord X[R] - X[L] is longer than it, else half the chord (dR likewise with
+// X[n] - X[R]); ACY is the curve linearly interpolated there.
 void SplineBaseLinePoints(std::span<const double> AX, std::span<const double> AY, int L, int R, std::span<double> ACX,
                           std::span<double> ACY);
 

@@ -33,6 +33,7 @@ public:
   template <typename... T>
   void Check(const T&... AValues) const {
     (Materialize(AValues), ...);
+    asm volatile("" : : : "memory");  // results stored to memory are complete before the test
     CheckFlags();
   }
 
