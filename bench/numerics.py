@@ -17,11 +17,12 @@ CURVES, POINTS, WIDTH, PASSES = 1000, 4000, 15, 2
 
 
 def best_time(func, repeats=9):
+    # CPU time, as the C++ side reports it: the machine may be busy with other work.
     best = float("inf")
     for _ in range(repeats):
-        start = time.perf_counter()
+        start = time.process_time()
         func()
-        best = min(best, time.perf_counter() - start)
+        best = min(best, time.process_time() - start)
     return best
 
 
@@ -85,7 +86,7 @@ def main():
     if json_file.exists():
         for b in json.loads(json_file.read_text())["benchmarks"]:
             scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
-            ours[b["name"]] = b["real_time"] * scale / b["points"]
+            ours[b["name"]] = b["cpu_time"] * scale / b["points"]
     else:
         print(f"{json_file} not found: Velorix timings missing (run bench/run.sh)")
 
