@@ -1,5 +1,7 @@
 // The one registration of the data layer's persisted classes, group by group in the fixed order.
 #include "UClassDictionary.h"
+#include "UDataCurvePoints.h"
+#include "UDataMarkers.h"
 #include "UDataObject.h"
 
 namespace vlx {
@@ -11,6 +13,11 @@ void RegisterDataClasses() {
   auto& D = TClassDictionary::Instance();
   // object model
   D.RegisterClasses({&TDataObjectList::ClassInfo()});
+  // point arrays
+  D.RegisterClasses(
+      {&TDataCurvePoints::ClassInfo(), &TDataCurvePointsXY::ClassInfo(), &TDataCurvePointsXYZ::ClassInfo()});
+  // markers
+  D.RegisterClasses({&TDataMarker::ClassInfo(), &TDataMarkerList::ClassInfo()});
 }
 
 }  // namespace vlx

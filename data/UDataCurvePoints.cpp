@@ -1,0 +1,358 @@
+#include "UDataCurvePoints.h"
+
+#include "UDataFiler.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <utility>
+
+namespace vlx {
+
+namespace {
+
+constexpr const char* UnitName = "data\\UDataCurvePoints";
+
+// Suppresses delivery for the scope without sending anything (one saved level, see BeginSilentUpdate).
+class TSilentScope {
+public:
+  explicit TSilentScope(TDataObject& AObject) : FObject(AObject) { FObject.BeginSilentUpdate(); }
+  ~TSilentScope() { FObject.EndSilentUpdate(); }
+  TSilentScope(const TSilentScope&) = delete;
+  TSilentScope& operator=(const TSilentScope&) = delete;
+
+private:
+  TDataObject& FObject;
+};
+
+// Sends the end of a bracket when leaving the scope, also on failure.
+class TBracketScope {
+public:
+  TBracketScope(TDataObject& AObject, uint16_t AStaticID) : FObject(AObject), FStaticID(AStaticID) {
+    FObject.SendDataChangeNotifyMessageID(FStaticID, pcBeginUpdate);
+  }
+  ~TBracketScope() noexcept(false) {
+    // An observer that fails on the end message must not hide an error already on its way out.
+    if (std::uncaught_exceptions() > FUncaught) {
+      try {
+        FObject.SendDataChangeNotifyMessageID(FStaticID, pcEndUpdate);
+      } catch (...) {
+      }
+    } else {
+      FObject.SendDataChangeNotifyMessageID(FStaticID, pcEndUpdate);
+    }
+  }
+  TBracketScope(const TBracketScope&) = delete;
+  TBracketScope& operator=(const TBracketScope&) = delete;
+
+private:
+  TDataObject& FObject;
+  uint16_t FStaticID;
+  int FUncaught = std::uncaught_exceptions();
+};
+
+// Heapsort of A[ALo..AHi]: the fallback when partitioning keeps splitting off small parts, so that
+// no input makes the sort quadratic. ASwap exchanges two values and tells whoever follows.
+template <typename TSwap>
+void HeapSortRange(const double* A, int32_t ALo, int32_t AHi, TSwap& ASwap) {
+  const int64_t N = int64_t(AHi) - ALo + 1;
+  auto SiftDown = [&](int64_t ARoot, int64_t AEnd) {
+    for (;;) {
+      int64_t Child = 2 * ARoot + 1;
+      if (Child >= AEnd) return;
+      if (Child + 1 < AEnd && A[ALo + Child] < A[ALo + Child + 1]) ++Child;
+      if (!(A[ALo + ARoot] < A[ALo + Child])) return;
+      ASwap(static_cast<int32_t>(ALo + ARoot), static_cast<int32_t>(ALo + Child));
+      ARoot = Child;
+    }
+  };
+  for (int64_t Start = N / 2 - 1; Start >= 0; --Start) SiftDown(Start, N);
+  for (int64_t End = N - 1; End > 0; --End) {
+    ASwap(ALo, static_cast<int32_t>(ALo + End));
+    SiftDown(0, End);
+  }
+}
+
+// Quicksort with the middle value as pivot. The smaller part is sorted recursively and the larger
+// one in the loop, so the stack stays within log2(n) frames whatever the data; when the partitions
+// stay lopsided for longer than ABudget rounds the range is finished by heapsort.
+template <typename TSwap>
+void QuickSortRange(const double* A, int32_t ALo, int32_t AHi, int ABudget, TSwap& ASwap) {
+  while (ALo < AHi) {
+    if (ABudget-- == 0) {
+      HeapSortRange(A, ALo, AHi, ASwap);
+      return;
+    }
+    const double Pivot = A[ALo + (AHi - ALo) / 2];
+    int32_t I = ALo, J = AHi;
+    do {
+      while (A[I] < Pivot) ++I;
+      while (A[J] > Pivot) --J;
+      if (I <= J) {
+        if (I != J) ASwap(I, J);
+        ++I;
+        --J;
+      }
+    } while (I <= J);
+    if (J - ALo < AHi - I) {
+      if (ALo < J) QuickSortRange(A, ALo, J, ABudget, ASwap);
+      ALo = I;
+    } else {
+      if (I < AHi) QuickSortRange(A, I, AHi, ABudget, ASwap);
+      AHi = J;
+    }
+  }
+}
+
+template <typename TSwap>
+void SortValues(std::vector<double>& AValues, TSwap&& ASwap) {
+  const auto N = static_cast<int32_t>(AValues.size());
+  if (N < 2) return;
+  const int Budget = 2 * static_cast<int>(std::bit_width(static_cast<uint32_t>(N)));
+  QuickSortRange(AValues.data(), 0, N - 1, Budget, ASwap);
+}
+
+}  // namespace
+
+// ---- TDataCurvePoints ----
+
+const TClassInfo& TDataCurvePoints::ClassInfo() {
+  static const TClassInfo Info(TClassBuilder<TDataCurvePoints>("TDataCurvePoints", &TDataObject::ClassInfo())
+                                   .ClassID(10006)
+                                   .Described("Points", TPropKind::pkDoubleArray, 1)
+                                   .XmlName("point")
+                                   .Take());
+  return Info;
+}
+
+TDataCurvePoints::TDataCurvePoints(TDataObject* AOwner)
+    : TDataObject(AOwner), FStaticID(StaticIDOf("TDataCurvePoints")) {}
+
+void TDataCurvePoints::SetCount(int32_t AValue) {
+  if (AValue < 0 || AValue == Count()) return;
+  FPoints.resize(static_cast<size_t>(AValue), 0.0);
+  SendDataChangeNotifyMessageID(FStaticID, pcCurvePointsCountChange);
+}
+
+double TDataCurvePoints::Item(int32_t AIndex) const {
+  VLX_ASSERT(AIndex >= 0 && AIndex < Count(), UnitName);
+  return FPoints[static_cast<size_t>(AIndex)];
+}
+
+void TDataCurvePoints::SetItem(int32_t AIndex, double AValue) {
+  VLX_ASSERT(AIndex >= 0 && AIndex < Count(), UnitName);
+  double& Slot = FPoints[static_cast<size_t>(AIndex)];
+  // A NaN written over a NaN is no change either.
+  if (Slot == AValue || (std::isnan(Slot) && std::isnan(AValue))) return;
+  Slot = AValue;
+  SendDataChangeNotifyMessageID(FStaticID, pcCurvePointsChange);
+}
+
+int32_t TDataCurvePoints::IndexOf(double AValue, double ADelta) const {
+  for (size_t I = 0; I < FPoints.size(); ++I)
+    if (std::fabs(FPoints[I] - AValue) <= ADelta) return static_cast<int32_t>(I);
+  return -1;
+}
+
+int32_t TDataCurvePoints::SortedIndexOf(double AValue) const {
+  if (FPoints.empty() || std::isnan(AValue) || AValue < FPoints.front()) return -1;
+  if (AValue >= FPoints.back()) return Count() - 1;
+  // Bisection: FPoints[Lo] <= AValue < FPoints[Hi] throughout.
+  int32_t Lo = 0, Hi = Count() - 1;
+  while (Hi - Lo > 1) {
+    int32_t Mid = Lo + (Hi - Lo) / 2;
+    if (FPoints[static_cast<size_t>(Mid)] <= AValue) Lo = Mid;
+    else Hi = Mid;
+  }
+  return Lo;
+}
+
+bool TDataCurvePoints::IsSorted() const {
+  for (size_t I = 1; I < FPoints.size(); ++I)
+    if (!(FPoints[I - 1] <= FPoints[I])) return false;
+  return true;
+}
+
+void TDataCurvePoints::SortPoints() {
+  double* A = FPoints.data();
+  if (FOnExchangePoints) {
+    // A copy: the callback may replace itself while the sort runs.
+    TExchangePointsProc Tell = FOnExchangePoints;
+    SortValues(FPoints, [A, &Tell](int32_t I, int32_t J) {
+      std::swap(A[I], A[J]);
+      Tell(I, J);
+    });
+  } else {
+    SortValues(FPoints, [A](int32_t I, int32_t J) { std::swap(A[I], A[J]); });
+  }
+  SendDataChangeNotifyMessageID(FStaticID, pcCurvePointsChange);
+}
+
+void TDataCurvePoints::Assign(const TDataCurvePoints& ASource) {
+  if (&ASource == this) return;
+  TBracketScope Bracket(*this, FStaticID);
+  // Replaced as a whole: no count or value message reaches anyone between the bracket.
+  FPoints = ASource.FPoints;
+}
+
+void TDataCurvePoints::ReadData(TDataReader& AReader) {
+  TBracketScope Bracket(*this, FStaticID);
+  Clear();
+  TDataObject::ReadData(AReader);
+}
+
+int32_t TDataCurvePoints::WriteExtraData(TDataWriter& AWriter, bool ADoWrite, bool) {
+  return AWriter.WriteDoubleArray(GetIDInfoByName("Points"), FPoints, ADoWrite);
+}
+
+void TDataCurvePoints::ReadExtraData(TDataReader& AReader) {
+  const TIDInfo Info = GetIDInfoByName("Points");
+  // Asked twice: the number of values first (the reader bounds it by the bytes present), then the values.
+  int32_t N = 0;
+  if (!AReader.ReadDoubleArray(Info, {}, N) || N <= 0) return;
+  SetCount(N);
+  int32_t Filled = N;
+  if (!AReader.ReadDoubleArray(Info, FPoints, Filled) || Filled != N) Clear();
+}
+
+// ---- TDataCurvePointsXY ----
+
+const TClassInfo& TDataCurvePointsXY::ClassInfo() {
+  using T = TDataCurvePointsXY;
+  static const TClassInfo Info(TClassBuilder<T>("TDataCurvePointsXY", &TDataObject::ClassInfo())
+                                   .ClassID(10013)
+                                   .Published<&T::X>("X", 1)
+                                   .Published<&T::Y>("Y", 2)
+                                   .Take());
+  return Info;
+}
+
+TDataCurvePointsXY::TDataCurvePointsXY(TDataObject* AOwner)
+    : TDataObject(AOwner),
+      FStaticID(StaticIDOf("TDataCurvePointsXY")),
+      FX(std::make_unique<TDataCurvePoints>(this)),
+      FY(std::make_unique<TDataCurvePoints>(this)) {
+  auto Handler = [this](const TDataMessage& AMessage) { ChildDataChange(AMessage); };
+  FX->SetOnDataChange(Handler);
+  FY->SetOnDataChange(Handler);
+}
+
+TDataCurvePointsXY::~TDataCurvePointsXY() = default;
+
+int32_t TDataCurvePointsXY::Count() const { return std::min(FX->Count(), FY->Count()); }
+
+void TDataCurvePointsXY::SetCount(int32_t AValue) {
+  if (AValue < 0 || (FX->Count() == AValue && FY->Count() == AValue)) return;
+  {
+    TSilentScope Silent(*this);
+    FX->SetCount(AValue);
+    FY->SetCount(AValue);
+  }
+  SendDataChangeNotifyMessageID(FStaticID, pcCurvePointsCountChange);
+}
+
+void TDataCurvePointsXY::Clear() {
+  if (FX->Count() == 0 && FY->Count() == 0) return;
+  TBracketScope Bracket(*this, FStaticID);
+  TSilentScope Silent(*this);
+  FX->Clear();
+  FY->Clear();
+}
+
+void TDataCurvePointsXY::Assign(const IDataCurvePointsXY& ASource) {
+  if (&ASource == static_cast<const IDataCurvePointsXY*>(this)) return;
+  VLX_ASSERT(ASource.X() && ASource.Y(), UnitName);
+  TBracketScope Bracket(*this, FStaticID);
+  TSilentScope Silent(*this);
+  FX->Assign(*ASource.X());
+  FY->Assign(*ASource.Y());
+}
+
+void TDataCurvePointsXY::SortPointsByX() {
+  TBracketScope Bracket(*this, FStaticID);
+  TSilentScope Silent(*this);
+  double* XA = FX->FPoints.data();
+  double* YA = FY->FPoints.data();
+  const int32_t YCount = FY->Count();
+  // Y follows X directly, without messages; a follower X already had is told as well.
+  const TExchangePointsProc Tell = FX->FOnExchangePoints;
+  SortValues(FX->FPoints, [&](int32_t I, int32_t J) {
+    std::swap(XA[I], XA[J]);
+    if (I < YCount && J < YCount) std::swap(YA[I], YA[J]);
+    if (Tell) Tell(I, J);
+  });
+  FX->SendDataChangeNotifyMessageID(FX->FStaticID, pcCurvePointsChange);
+}
+
+void TDataCurvePointsXY::BeginUpdate() { BeginUpdateAs(FStaticID); }
+void TDataCurvePointsXY::EndUpdate() { EndUpdateAs(FStaticID); }
+
+void TDataCurvePointsXY::ChildDataChange(const TDataMessage& AMessage) {
+  TDataMessage M{CurvePointsChildStaticID, pcCurvePointsChild, &AMessage, this, 0};
+  SendDataChangeNotifyMessage(M);
+}
+
+// ---- TDataCurvePointsXYZ ----
+
+const TClassInfo& TDataCurvePointsXYZ::ClassInfo() {
+  using T = TDataCurvePointsXYZ;
+  static const TClassInfo Info(TClassBuilder<T>("TDataCurvePointsXYZ", &TDataObject::ClassInfo())
+                                   .ClassID(10014)
+                                   .Published<&T::X>("X", 1)
+                                   .Published<&T::Y>("Y", 2)
+                                   .Published<&T::Z>("Z", 3)
+                                   .Take());
+  return Info;
+}
+
+TDataCurvePointsXYZ::TDataCurvePointsXYZ(TDataObject* AOwner)
+    : TDataObject(AOwner),
+      FStaticID(StaticIDOf("TDataCurvePointsXYZ")),
+      FX(std::make_unique<TDataCurvePoints>(this)),
+      FY(std::make_unique<TDataCurvePoints>(this)),
+      FZ(std::make_unique<TDataCurvePoints>(this)) {
+  auto Handler = [this](const TDataMessage& AMessage) { ChildDataChange(AMessage); };
+  FX->SetOnDataChange(Handler);
+  FY->SetOnDataChange(Handler);
+  FZ->SetOnDataChange(Handler);
+}
+
+TDataCurvePointsXYZ::~TDataCurvePointsXYZ() = default;
+
+int32_t TDataCurvePointsXYZ::Count() const { return std::min({FX->Count(), FY->Count(), FZ->Count()}); }
+
+void TDataCurvePointsXYZ::SetCount(int32_t AValue) {
+  if (AValue < 0 || (FX->Count() == AValue && FY->Count() == AValue && FZ->Count() == AValue)) return;
+  {
+    TSilentScope Silent(*this);
+    FX->SetCount(AValue);
+    FY->SetCount(AValue);
+    FZ->SetCount(AValue);
+  }
+  SendDataChangeNotifyMessageID(FStaticID, pcCurvePointsCountChange);
+}
+
+void TDataCurvePointsXYZ::Clear() {
+  if (FX->Count() == 0 && FY->Count() == 0 && FZ->Count() == 0) return;
+  TBracketScope Bracket(*this, FStaticID);
+  TSilentScope Silent(*this);
+  FX->Clear();
+  FY->Clear();
+  FZ->Clear();
+}
+
+void TDataCurvePointsXYZ::Assign(const TDataCurvePointsXYZ& ASource) {
+  if (&ASource == this) return;
+  TBracketScope Bracket(*this, FStaticID);
+  TSilentScope Silent(*this);
+  FX->Assign(*ASource.FX);
+  FY->Assign(*ASource.FY);
+  FZ->Assign(*ASource.FZ);
+}
+
+void TDataCurvePointsXYZ::ChildDataChange(const TDataMessage& AMessage) {
+  TDataMessage M{CurvePointsChildStaticID, pcCurvePointsChild, &AMessage, this, 0};
+  SendDataChangeNotifyMessage(M);
+}
+
+}  // namespace vlx

@@ -1,0 +1,147 @@
+// Point arrays: the growable array of doubles that holds every sampled curve of a document, and the
+// X/Y (and X/Y/Z) pairs built from it. They persist and notify like every data object; the
+// processing algorithms read and write their values directly through Points().
+#pragma once
+
+#include "UDataObject.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace vlx {
+
+class TDataCurvePoints;
+
+// Message codes of TDataCurvePoints (besides the -1/-2 bracket).
+inline constexpr int32_t pcCurvePointsChange = 1;        // one value changed, or the array was sorted
+inline constexpr int32_t pcCurvePointsCountChange = -101;  // Count changed (also the XY and XYZ code)
+// A pair forwards every message of its arrays under StaticID 0, code 0, ListIndex 0.
+inline constexpr uint16_t CurvePointsChildStaticID = 0;
+inline constexpr int32_t pcCurvePointsChild = 0;
+
+// Told of every swap a sort makes, so that a parallel array can follow.
+using TExchangePointsProc = std::function<void(int32_t ALeftIndex, int32_t ARightIndex)>;
+
+// What a curve exposes of its points; holding it does not own the object.
+class IDataCurvePointsXY {
+public:
+  virtual int32_t Count() const = 0;
+  virtual TDataCurvePoints* X() const = 0;
+  virtual TDataCurvePoints* Y() const = 0;
+
+protected:
+  ~IDataCurvePointsXY() = default;
+};
+
+class TDataCurvePoints : public TDataObject {
+public:
+  explicit TDataCurvePoints(TDataObject* AOwner = nullptr);
+
+  static const TClassInfo& ClassInfo();
+  const TClassInfo& GetClassInfo() const override { return ClassInfo(); }
+
+  int32_t Count() const { return static_cast<int32_t>(FPoints.size()); }
+  // Ignored when negative or unchanged; keeps the first values, new ones are 0; sends -101.
+  void SetCount(int32_t AValue);
+  // The values; writing through the span sends nothing.
+  std::span<double> Points() { return FPoints; }
+  std::span<const double> Points() const { return FPoints; }
+  double operator[](int32_t AIndex) const { return Item(AIndex); }
+  double Item(int32_t AIndex) const;
+  // Stores and sends 1 when the value differs.
+  void SetItem(int32_t AIndex, double AValue);
+
+  const TExchangePointsProc& OnExchangePoints() const { return FOnExchangePoints; }
+  void SetOnExchangePoints(TExchangePointsProc AProc) { FOnExchangePoints = std::move(AProc); }
+
+  void Clear() { SetCount(0); }
+  // The first index whose value lies within ADelta of AValue, else -1.
+  int32_t IndexOf(double AValue, double ADelta) const;
+  // For ascending values: the last index whose value is <= AValue; -1 when empty, when AValue lies
+  // below the first value or is not a number.
+  int32_t SortedIndexOf(double AValue) const;
+  // Every value <= its successor (true below two values).
+  bool IsSorted() const;
+  // Ascending, in place, each swap told to OnExchangePoints; then sends 1 (also when empty).
+  void SortPoints();
+  // Count and values of ASource; one -1/-2 pair and nothing in between.
+  void Assign(const TDataCurvePoints& ASource);
+
+  // One -1/-2 pair around the load; the stored array replaces the values (empty when none is stored).
+  void ReadData(TDataReader& AReader) override;
+
+protected:
+  // The values as one double array, after the (empty) generic part.
+  int32_t WriteExtraData(TDataWriter& AWriter, bool ADoWrite, bool ACountSize) override;
+  void ReadExtraData(TDataReader& AReader) override;
+
+private:
+  friend class TDataCurvePointsXY;
+
+  uint16_t FStaticID;
+  std::vector<double> FPoints;
+  TExchangePointsProc FOnExchangePoints;
+};
+
+class TDataCurvePointsXY : public TDataObject, public IDataCurvePointsXY {
+public:
+  explicit TDataCurvePointsXY(TDataObject* AOwner = nullptr);
+  ~TDataCurvePointsXY() override;
+
+  static const TClassInfo& ClassInfo();
+  const TClassInfo& GetClassInfo() const override { return ClassInfo(); }
+
+  TDataCurvePoints* X() const override { return FX.get(); }
+  TDataCurvePoints* Y() const override { return FY.get(); }
+  // The smaller of the two counts.
+  int32_t Count() const override;
+  // Resizes both arrays silently and sends -101, unless both already have AValue (or it is negative).
+  void SetCount(int32_t AValue);
+
+  void Clear();
+  // From any implementer (a TDataCurvePointsXY is one); one -1/-2 pair of the pair.
+  void Assign(const IDataCurvePointsXY& ASource);
+  // Orders the pairs by X; Y follows every swap (where both indexes lie below Y's count).
+  void SortPointsByX();
+
+  void BeginUpdate() override;
+  void EndUpdate() override;
+
+private:
+  void ChildDataChange(const TDataMessage& AMessage);
+
+  uint16_t FStaticID;
+  std::unique_ptr<TDataCurvePoints> FX;
+  std::unique_ptr<TDataCurvePoints> FY;
+};
+
+class TDataCurvePointsXYZ : public TDataObject {
+public:
+  explicit TDataCurvePointsXYZ(TDataObject* AOwner = nullptr);
+  ~TDataCurvePointsXYZ() override;
+
+  static const TClassInfo& ClassInfo();
+  const TClassInfo& GetClassInfo() const override { return ClassInfo(); }
+
+  TDataCurvePoints* X() const { return FX.get(); }
+  TDataCurvePoints* Y() const { return FY.get(); }
+  TDataCurvePoints* Z() const { return FZ.get(); }
+  // The smallest of the three counts.
+  int32_t Count() const;
+  void SetCount(int32_t AValue);
+  void Clear();
+  void Assign(const TDataCurvePointsXYZ& ASource);
+
+private:
+  void ChildDataChange(const TDataMessage& AMessage);
+
+  uint16_t FStaticID;
+  std::unique_ptr<TDataCurvePoints> FX;
+  std::unique_ptr<TDataCurvePoints> FY;
+  std::unique_ptr<TDataCurvePoints> FZ;
+};
+
+}  // namespace vlx
