@@ -134,12 +134,15 @@ struct TPropInfo {
   std::string ShortName;   // PropertyShortNameAttribute, or empty
   uint16_t StatIDOverride = 0;          // files the property under this class identifier instead
   const TEnumInfo* EnumType = nullptr;  // for pkEnumeration
-  const TClassInfo* ObjectClass = nullptr;  // declared class of a pkObject property
+  // Declared class of a pkObject property; looked up when first asked, so that a class may hold
+  // objects of its own class.
+  const TClassInfo& (*ObjectClassOf)() = nullptr;
   const TClassInfo* DeclaringClass = nullptr;
   TPropGetter Getter;
   TPropSetter Setter;  // empty for a read-only property
 
   bool Persisted() const { return PropertyID != 0; }
+  const TClassInfo* ObjectClass() const { return ObjectClassOf ? &ObjectClassOf() : nullptr; }
 };
 
 // What the builder collects; TClassInfo takes it over in place so that pointers into it stay valid.
@@ -272,11 +275,11 @@ public:
     return AddProp<Getter, Setter>(std::move(AName), APropertyID, false);
   }
   // An indexed property of object items (the items of a list); described, walked by the list itself.
-  TClassBuilder& Indexed(std::string AName, uint16_t APropertyID, const TClassInfo* AItemClass) {
+  TClassBuilder& Indexed(std::string AName, uint16_t APropertyID, const TClassInfo& (*AItemClass)()) {
     TPropInfo P = NewProp(std::move(AName), APropertyID, true);
     P.Indexed = true;
     P.Kind = TPropKind::pkObject;
-    P.ObjectClass = AItemClass;
+    P.ObjectClassOf = AItemClass;
     FDesc.Props.push_back(std::move(P));
     return *this;
   }
@@ -323,7 +326,7 @@ private:
     P.Kind = detail::KindOf<V>();
     if constexpr (std::is_enum_v<V>) P.EnumType = &EnumInfoOf<V>();
     if constexpr (std::is_pointer_v<V> && !std::is_same_v<V, TStringList*>)
-      P.ObjectClass = &std::remove_const_t<std::remove_pointer_t<V>>::ClassInfo();
+      P.ObjectClassOf = &std::remove_const_t<std::remove_pointer_t<V>>::ClassInfo;
     P.Getter = [](const TDataObject& AObj) -> TPropValue {
       return detail::ToPropValue<V>((static_cast<const C&>(AObj).*Getter)());
     };

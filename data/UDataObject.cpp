@@ -439,7 +439,7 @@ void TDataObject::CopyPropsFrom(TDataObject&) {}
 const TClassInfo& TDataObjectList::ClassInfo() {
   static const TClassInfo Info(TClassBuilder<TDataObjectList>("TDataObjectList", &TDataObject::ClassInfo())
                                    .ClassID(10033)
-                                   .Indexed("Items", 1, &TDataObject::ClassInfo())
+                                   .Indexed("Items", 1, &TDataObject::ClassInfo)
                                    .XmlName("listitem")
                                    .Take());
   return Info;

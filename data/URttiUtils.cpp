@@ -34,7 +34,7 @@ bool BuildIDInfo(const TPropInfo& AProp, TIDInfo& AInfo) {
     AInfo.StatID = AProp.DeclaringClass->ClassID;
   else AInfo.StatID = NoClassID;
   if (AProp.EnumType) AInfo.Enums = AProp.EnumType->XmlNames;
-  AInfo.ObjectClass = AProp.ObjectClass;
+  AInfo.ObjectClass = AProp.ObjectClass();
   return true;
 }
 

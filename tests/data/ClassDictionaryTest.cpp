@@ -185,7 +185,7 @@ TEST(RttiUtilsTest, PropertyOrderAndChildren) {
   EXPECT_EQ(C.AllProps[0]->Kind, TPropKind::pkByte);
   EXPECT_EQ(C.AllProps[4]->Kind, TPropKind::pkEnumeration);
   EXPECT_EQ(C.AllProps[12]->Kind, TPropKind::pkStringList);
-  EXPECT_EQ(C.AllProps[13]->ObjectClass, &TTestChild::ClassInfo());
+  EXPECT_EQ(C.AllProps[13]->ObjectClass(), &TTestChild::ClassInfo());
   // Items comes from the base class, before the list's own properties.
   EXPECT_EQ(TTestList::ClassInfo().AllProps.front()->Name, "Items");
 

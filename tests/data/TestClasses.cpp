@@ -23,6 +23,7 @@ const TClassInfo& TTestChild::ClassInfo() {
   static const TClassInfo Info(TClassBuilder<TTestChild>("TTestChild", &TDataObject::ClassInfo())
                                    .ClassID(20001)
                                    .Published<&TTestChild::Value, &TTestChild::SetValue>("Value", 1)
+                                   .Published<&TTestChild::Inner, &TTestChild::SetInner>("Inner", 2)
                                    .Take());
   return Info;
 }

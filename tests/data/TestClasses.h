@@ -22,10 +22,14 @@ public:
 
   int32_t Value() const { return FValue; }
   void SetValue(int32_t AValue);
+  // An optional child of the same class: trees of any depth.
+  TTestChild* Inner() const { return FInner.get(); }
+  void SetInner(std::unique_ptr<TTestChild> AInner) { FInner = std::move(AInner); }
   void CopyPropsFrom(TDataObject& ASource) override;
 
 private:
   int32_t FValue = 0;
+  std::unique_ptr<TTestChild> FInner;
 };
 
 // A list item with a name and a persisted identity.

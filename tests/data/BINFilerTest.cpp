@@ -1,0 +1,355 @@
+#include "Recorders.h"
+#include "TestClasses.h"
+#include "UBINFiler.h"
+#include "UCrc32.h"
+#include "UStreams.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+using namespace vlx;
+using namespace vlx::test;
+using ::testing::ElementsAre;
+
+namespace {
+
+// A root whose only persisted value is a double array filed as (10006, 1), like a point array.
+class TPointsRoot : public TDataObject {
+public:
+  using TDataObject::TDataObject;
+  static const TClassInfo& ClassInfo() {
+    static const TClassInfo Info(TClassBuilder<TPointsRoot>("TPointsRoot", &TDataObject::ClassInfo())
+                                     .Described("Points", TPropKind::pkDoubleArray, 1)
+                                     .FiledAs(10006)
+                                     .Take());
+    return Info;
+  }
+  const TClassInfo& GetClassInfo() const override { return ClassInfo(); }
+  std::vector<double> Points;
+
+protected:
+  int32_t WriteExtraData(TDataWriter& W, bool ADoWrite, bool) override {
+    return W.WriteDoubleArray(GetIDInfoByName("Points"), Points, ADoWrite);
+  }
+  void ReadExtraData(TDataReader& R) override {
+    TIDInfo Info = GetIDInfoByName("Points");
+    int32_t Count = 0;
+    if (!R.ReadDoubleArray(Info, {}, Count)) return;
+    Points.assign(static_cast<size_t>(Count), 0.0);
+    R.ReadDoubleArray(Info, Points, Count);
+  }
+};
+
+// Binary fixtures from readable parts: records, nested objects and the root header.
+struct TBin {
+  std::string Bytes;
+
+  static std::string LE(uint64_t V, int N) {
+    std::string S;
+    for (int I = 0; I < N; ++I) S += static_cast<char>((V >> (8 * I)) & 0xFF);
+    return S;
+  }
+  TBin& Fixed(uint16_t AStat, uint16_t AProp, const std::string& APayload) {
+    Bytes += LE(AStat, 2) + LE(AProp, 2) + LE(APayload.size(), 2) + APayload;
+    return *this;
+  }
+  TBin& Sized(uint16_t AStat, uint16_t AProp, uint16_t AType, const std::string& APayload,
+              std::optional<int32_t> ASize = {}) {
+    int32_t Size = ASize.value_or(static_cast<int32_t>(APayload.size()));
+    Bytes += LE(AStat, 2) + LE(AProp, 2) + LE(AType, 2) + LE(static_cast<uint32_t>(Size), 4) + APayload;
+    return *this;
+  }
+  TBin& Object(uint16_t AStat, uint16_t AProp, uint16_t AClassID, const TBin& AInner, std::optional<int32_t> ASize = {}) {
+    return Sized(AStat, AProp, AClassID, AInner.Bytes, ASize);
+  }
+  // The whole stream: header (signature, CRC or 0, data size) and these records.
+  std::vector<uint8_t> Root(bool ACrc = true, std::optional<int32_t> ADataSize = {},
+                            const std::string& ASignature = "DATASTORE BINFile#") const {
+    std::string Tail = LE(static_cast<uint32_t>(ADataSize.value_or(static_cast<int32_t>(Bytes.size()))), 4) + Bytes;
+    uint32_t Crc = ACrc ? Crc32(Tail) : 0;
+    std::string All = std::string(1, static_cast<char>(ASignature.size())) + ASignature + LE(Crc, 4) + Tail;
+    return {All.begin(), All.end()};
+  }
+};
+
+std::string D(double V) { return TBin::LE(std::bit_cast<uint64_t>(V), 8); }
+
+std::vector<uint8_t> Write(TDataObject& AObj) {
+  TMemoryStream S;
+  TBINWriter W(&S);
+  W.WriteRoot(&AObj);
+  return S.Bytes();
+}
+
+void Read(const std::vector<uint8_t>& ABytes, TDataObject& AObj, bool AIgnoreCRC = false) {
+  TMemoryStream S(ABytes);
+  TBINReader R(&S);
+  R.ReadRoot(&AObj, AIgnoreCRC);
+}
+
+}  // namespace
+
+TEST(Crc32Test, CheckValue) {
+  EXPECT_EQ(Crc32("123456789"), 0xCBF43926u);  // the standard check value of CRC-32/ISO-HDLC
+  EXPECT_EQ(Crc32(""), 0u);
+  // Folding in pieces and reading a stream in 16384-byte blocks give the same value.
+  std::string Big(40000, 'x');
+  for (size_t I = 0; I < Big.size(); ++I) Big[I] = static_cast<char>(I * 7);
+  uint32_t Pieces = Crc32Done(Crc32Next(Crc32Next(Crc32Start, Big.data(), 100), Big.data() + 100, Big.size() - 100));
+  TMemoryStream S(std::vector<uint8_t>(Big.begin(), Big.end()));
+  S.SetPosition(0);
+  EXPECT_EQ(Crc32Stream(S, 0), Crc32(Big));
+  EXPECT_EQ(Pieces, Crc32(Big));
+  EXPECT_EQ(S.Position(), 40000);
+  S.SetPosition(10);
+  EXPECT_EQ(Crc32Stream(S, 5), Crc32(Big.substr(10, 5)));
+  EXPECT_EQ(S.Position(), 15);
+}
+
+TEST(BINFilerTest, GoldenBytesOfOneDoubleArray) {
+  TPointsRoot Root;
+  Root.Points = {1.0, 2.0};
+  const std::vector<uint8_t> Expected = {
+      0x12, 0x44, 0x41, 0x54, 0x41, 0x53, 0x54, 0x4f, 0x52, 0x45, 0x20, 0x42, 0x49, 0x4e, 0x46, 0x69, 0x6c, 0x65,
+      0x23, 0x52, 0x8e, 0xe2, 0x3d, 0x1a, 0x00, 0x00, 0x00, 0x16, 0x27, 0x01, 0x00, 0x18, 0x00, 0x10, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xf0, 0x3f, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40};
+  TMemoryStream S;
+  TBINWriter W(&S);
+  EXPECT_EQ(W.WriteRoot(&Root), 53);
+  EXPECT_EQ(S.Position(), 23);
+  EXPECT_EQ(S.Bytes(), Expected);
+  // The same bytes built from readable parts.
+  EXPECT_EQ(TBin().Sized(10006, 1, 24, D(1.0) + D(2.0)).Root(), Expected);
+
+  TPointsRoot Copy;
+  Read(Expected, Copy);
+  EXPECT_THAT(Copy.Points, ElementsAre(1.0, 2.0));
+}
+
+TEST(BINFilerTest, EveryTypeCodeRoundTrips) {
+  TTestObject Obj;
+  Obj.SetByteValue(255);
+  Obj.SetIntValue(std::numeric_limits<int32_t>::min());
+  Obj.SetCardValue(0xFFFFFFFFu);
+  Obj.SetBoolValue(true);
+  Obj.SetColour(tcGreen);
+  Obj.SetDoubleValue(-0.1);
+  Obj.SetExtValue(1.0L / 3.0L);
+  Obj.SetAnsiValue({"\xC0\xE1"});
+  Obj.SetText("");  // empty: a record of size 0, read back as empty rather than missing
+  Obj.SetInt64Value(std::numeric_limits<int64_t>::min());
+  Obj.SetUInt64Value(std::numeric_limits<uint64_t>::max());
+  Obj.Lines()->Add("first");
+  Obj.Lines()->Add("");
+  Obj.Lines()->Add("\xD0\xB5 third");
+  Obj.Child()->SetValue(-7);
+  Obj.SetOptChild(std::make_unique<TTestChild>());
+  Obj.OptChild()->SetValue(8);
+  Obj.List()->AddItem("one");
+  Obj.List()->AddItem("two", 40);
+  Obj.Values = {};  // empty array: size 0
+  Obj.ExtValues = {1.5L, -2.25L, std::numeric_limits<long double>::denorm_min()};
+
+  TTestObject Copy;
+  Copy.SetText("default");
+  Copy.Values = {9, 9};
+  Read(Write(Obj), Copy);
+  EXPECT_EQ(Copy.ByteValue(), 255);
+  EXPECT_EQ(Copy.IntValue(), std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(Copy.CardValue(), 0xFFFFFFFFu);
+  EXPECT_TRUE(Copy.BoolValue());
+  EXPECT_EQ(Copy.Colour(), tcGreen);
+  EXPECT_EQ(Copy.DoubleValue(), -0.1);
+  EXPECT_EQ(Copy.ExtValue(), 1.0L / 3.0L);
+  EXPECT_EQ(Copy.AnsiValue().Bytes, "\xC0\xE1");
+  EXPECT_EQ(Copy.Text(), "");
+  EXPECT_EQ(Copy.Int64Value(), std::numeric_limits<int64_t>::min());
+  EXPECT_EQ(Copy.UInt64Value(), std::numeric_limits<uint64_t>::max());
+  EXPECT_THAT(Copy.Lines()->Lines(), ElementsAre("first", "", "\xD0\xB5 third"));
+  EXPECT_EQ(Copy.Child()->Value(), -7);
+  ASSERT_NE(Copy.OptChild(), nullptr);
+  EXPECT_EQ(Copy.OptChild()->Value(), 8);
+  ASSERT_EQ(Copy.List()->Count(), 2);
+  EXPECT_EQ(Copy.List()->Item(0)->Name(), "one");
+  EXPECT_EQ(Copy.List()->Item(1)->UniqueID(), 40u);
+  EXPECT_EQ(Copy.List()->PeekItemUniqueID(), 41u);
+  EXPECT_TRUE(Copy.Values.empty());
+  EXPECT_THAT(Copy.ExtValues, ElementsAre(1.5L, -2.25L, std::numeric_limits<long double>::denorm_min()));
+  // Writing the copy gives the same bytes.
+  EXPECT_EQ(Write(Copy), Write(Obj));
+}
+
+TEST(BINFilerTest, LinksSeeTheLoadBracket) {
+  TTestList List;
+  List.AddItem("a");
+  auto Bytes = Write(List);
+  TTestList Copy;
+  TRecordingLink Link(&Copy);
+  Read(Bytes, Copy);
+  EXPECT_THAT(Link.Raw, ElementsAre("10033:-1:-1", "10033:-101:0", "10033:-2:-1"));
+}
+
+TEST(BINFilerTest, ChecksumHandling) {
+  TPointsRoot Root;
+  Root.Points = {1.0, 2.0, 3.0};
+  auto Good = Write(Root);
+  auto Flipped = Good;
+  Flipped.back() ^= 0x01;
+
+  TPointsRoot A;
+  A.Points = {42};
+  try {
+    Read(Flipped, A);
+    FAIL() << "no CRC error";
+  } catch (const EDataReadWriteCRC& E) {
+    EXPECT_STREQ(E.what(), "Error: wrong CRC32, file corrupted");
+  }
+  EXPECT_THAT(A.Points, ElementsAre(42));  // untouched: the check comes before reading
+
+  Read(Flipped, A, true);
+  ASSERT_EQ(A.Points.size(), 3u);
+  EXPECT_NE(A.Points[2], 3.0);
+
+  // A CRC field of 0 means "not checked".
+  std::memset(Flipped.data() + BinSignatureField, 0, 4);
+  TPointsRoot B;
+  Read(Flipped, B);
+  EXPECT_EQ(B.Points.size(), 3u);
+}
+
+TEST(BINFilerTest, WritingAtAnOffset) {
+  TPointsRoot Root;
+  Root.Points = {5};
+  TMemoryStream S;
+  S.WriteBuffer("PREFIX", 6);
+  TBINWriter W(&S);
+  EXPECT_EQ(W.WriteRoot(&Root), 27 + 18);
+  auto All = S.Bytes();
+  std::vector<uint8_t> Tail(All.begin() + 6, All.end());
+  EXPECT_EQ(Tail, TBin().Sized(10006, 1, 24, D(5)).Root());
+  S.SetPosition(6);
+  TPointsRoot Copy;
+  TBINReader R(&S);
+  R.ReadRoot(&Copy, false);
+  EXPECT_THAT(Copy.Points, ElementsAre(5));
+}
+
+TEST(BINFilerTest, LenientReading) {
+  // Unknown records, a known property stored with another type, an enumeration out of range, an
+  // unregistered class in a list and an item of the wrong class: all skipped, the rest loads.
+  TBin Item1, Item2, Foreign;
+  Item1.Sized(20002, 1, 23, "first");
+  Item2.Sized(20002, 1, 23, "second");
+  Foreign.Fixed(20001, 1, TBin::LE(5, 4));
+  TBin List;
+  List.Object(10033, 1, 20002, Item1).Object(10033, 1, 29999, Foreign).Object(10033, 1, 20001, Foreign)
+      .Object(10033, 1, 20002, Item2);
+  TBin Body;
+  Body.Fixed(20003, 2, TBin::LE(7, 8))      // IntValue stored as 8 bytes: not read
+      .Fixed(31000, 4, TBin::LE(1, 4))      // a record of some newer version
+      .Fixed(20003, 5, "\x09")              // Colour 9: out of range
+      .Sized(20003, 9, 20, "\xCF\xF0\xE8") // Text as 8-bit Cyrillic
+      .Object(20003, 16, 20004, List);
+
+  TTestObject Obj;
+  Obj.SetIntValue(3);
+  Obj.SetColour(tcBlue);
+  Read(Body.Root(), Obj);
+  EXPECT_EQ(Obj.IntValue(), 3);
+  EXPECT_EQ(Obj.Colour(), tcRed);
+  EXPECT_EQ(Obj.Text(), "\xD0\x9F\xD1\x80\xD0\xB8");  // "При"
+  ASSERT_EQ(Obj.List()->Count(), 2);
+  EXPECT_EQ(Obj.List()->Item(0)->Name(), "first");
+  EXPECT_EQ(Obj.List()->Item(1)->Name(), "second");
+  EXPECT_EQ(Obj.Child()->Value(), 0);  // missing: keeps the constructor's value
+}
+
+TEST(BINFilerTest, HostileStreams) {
+  const std::string Sig = "DATASTORE BINFile#";
+  TBin Child;
+  Child.Fixed(20001, 1, TBin::LE(1, 4));
+  TBin Valid;
+  Valid.Sized(20003, 9, 23, "text").Object(20003, 14, 20001, Child);
+
+  std::vector<uint8_t> Huge = TBin().Root(false, 0x7FFFFFF0);
+  Huge.resize(100, 0);
+  std::vector<uint8_t> Truncated = Valid.Root();
+  Truncated.resize(20);
+  std::vector<uint8_t> ShortHeader = Valid.Root();
+  ShortHeader.resize(24);
+  // Objects nested deeper than any document: each level a child holding the next.
+  TBin Deep;
+  for (int I = 0; I < 300; ++I) {
+    TBin Outer;
+    Outer.Object(20001, 2, 20001, Deep);
+    Deep = Outer;
+  }
+
+  struct Case {
+    const char* What;
+    std::vector<uint8_t> Bytes;
+    const char* Message;  // part of the EDataReadWrite message
+  } Cases[] = {
+      {"negative size", TBin().Sized(20003, 9, 23, "", -5).Root(), "negative record size -5"},
+      {"size past the parent",
+       TBin().Object(20003, 14, 20001, TBin().Sized(20001, 7, 23, "abc", 40)).Root(), "runs past the end of its object"},
+      {"record past the root", TBin().Sized(20003, 9, 23, "abcd", 400).Root(), "runs past the end of its object"},
+      {"data size beyond the stream", Huge, "does not fit in the stream"},
+      {"truncated header", Truncated, "header is truncated"},
+      {"short header", ShortHeader, "header is truncated"},
+      {"wrong signature", Valid.Root(true, {}, "DATASTORE XMLFile#"), "is not a"},
+      {"half a record header", TBin().Root(true, {}), nullptr},
+      {"deep nesting", TBin().Object(20003, 14, 20001, Deep).Root(), "nested deeper than 256"},
+  };
+  // A sized record's header cut off by the end of the root's records (StatID 20003, property 9, type 23).
+  Cases[7].Bytes = TBin{std::string("\x23\x4e\x09\x00\x17\x00", 6)}.Root();
+  Cases[7].Message = "record header runs past";
+
+  for (const auto& C : Cases) {
+    TTestObject Obj;
+    try {
+      Read(C.Bytes, Obj);
+      ADD_FAILURE() << C.What << ": no error";
+    } catch (const EDataReadWrite& E) {
+      EXPECT_THAT(E.what(), ::testing::HasSubstr(C.Message)) << C.What;
+    }
+  }
+  // The valid one reads.
+  TTestObject Obj;
+  Read(Valid.Root(), Obj);
+  EXPECT_EQ(Obj.Text(), "text");
+  EXPECT_EQ(Obj.Child()->Value(), 1);
+}
+
+TEST(BINFilerTest, ReaderProbing) {
+  TTestObject Obj;
+  auto Bytes = Write(Obj);
+  TMemoryStream S(Bytes);
+  EXPECT_EQ(Obj.GetReaderCanHandle(S), &TBINReader::Class());
+  EXPECT_EQ(Obj.GetWriterByType(TFileFormatType::fftBIN), &TBINWriter::Class());
+  for (size_t Len : {0, 5, 18}) {
+    TMemoryStream Short(std::vector<uint8_t>(Bytes.begin(), Bytes.begin() + static_cast<ptrdiff_t>(Len)));
+    EXPECT_FALSE(TBINReader::Class().CanHandle(Short)) << Len;
+  }
+  TMemoryStream Other(TBin().Root(true, {}, "DATASTORE BINFileX"));
+  EXPECT_EQ(Obj.GetReaderCanHandle(Other), nullptr);
+}
+
+TEST(BINFilerTest, DeepCopyThroughMemory) {
+  // The binary pair doubles as a deep copy of one object into another of its class.
+  TTestList List;
+  List.AddItem("x", 5);
+  TMemoryStream S;
+  TBINWriter(&S).WriteRoot(&List);
+  S.SetPosition(0);
+  TTestList Copy;
+  TBINReader(&S).ReadRoot(&Copy, false);
+  ASSERT_EQ(Copy.Count(), 1);
+  EXPECT_EQ(Copy.Item(0)->UniqueID(), 5u);
+  EXPECT_NE(Copy.Item(0), List.Item(0));
+}
