@@ -1,0 +1,346 @@
+// Point arrays: values, messages, sorting, lookups and their filed form.
+#include "BinaryFixture.h"
+#include "Recorders.h"
+#include "UDataCurvePoints.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <utility>
+
+using namespace vlx;
+using namespace vlx::test;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+namespace {
+
+void SetValues(TDataCurvePoints& APoints, const std::vector<double>& AValues) {
+  APoints.BeginSilentUpdate();
+  APoints.SetCount(static_cast<int32_t>(AValues.size()));
+  std::copy(AValues.begin(), AValues.end(), APoints.Points().begin());
+  APoints.EndSilentUpdate();
+}
+
+std::vector<double> Values(const TDataCurvePoints& APoints) { return {APoints.Points().begin(), APoints.Points().end()}; }
+
+// A sequence on which quicksort with the middle value as pivot splits off one value per round: at
+// every round the middle position holds the largest value of the range still to sort.
+std::vector<double> MiddlePivotKiller(int32_t AN) {
+  std::vector<int32_t> Slot(static_cast<size_t>(AN));
+  for (int32_t I = 0; I < AN; ++I) Slot[static_cast<size_t>(I)] = I;
+  std::vector<double> Value(static_cast<size_t>(AN), 0.0);
+  for (int32_t Hi = AN - 1; Hi > 0; --Hi) {
+    int32_t Mid = Hi / 2;
+    Value[static_cast<size_t>(Slot[static_cast<size_t>(Mid)])] = Hi;
+    std::swap(Slot[static_cast<size_t>(Mid)], Slot[static_cast<size_t>(Hi)]);
+  }
+  return Value;
+}
+
+}  // namespace
+
+TEST(DataCurvePointsTest, OperationsValuesAndMessages) {
+  struct Case {
+    const char* Name;
+    std::vector<double> Start;
+    std::function<void(TDataCurvePoints&)> Action;
+    std::vector<double> After;
+    std::vector<std::string> Messages;
+  };
+  TDataCurvePoints Other;
+  SetValues(Other, {9, 8});
+  const std::string Count = "10006:-101:-1", Change = "10006:1:-1", Begin = "10006:-1:-1", End = "10006:-2:-1";
+  const Case Cases[] = {
+      {"Count -1 is ignored", {1, 2, 3}, [](auto& P) { P.SetCount(-1); }, {1, 2, 3}, {}},
+      {"Count unchanged", {1, 2, 3}, [](auto& P) { P.SetCount(3); }, {1, 2, 3}, {}},
+      {"grow 3 to 5 adds zeros", {1, 2, 3}, [](auto& P) { P.SetCount(5); }, {1, 2, 3, 0, 0}, {Count}},
+      {"shrink keeps the first", {1, 2, 3}, [](auto& P) { P.SetCount(1); }, {1}, {Count}},
+      {"item set to its value", {1, 2, 3}, [](auto& P) { P.SetItem(1, 2); }, {1, 2, 3}, {}},
+      {"item changed", {1, 2, 3}, [](auto& P) { P.SetItem(1, 7); }, {1, 7, 3}, {Change}},
+      {"Clear", {1, 2}, [](auto& P) { P.Clear(); }, {}, {Count}},
+      {"Clear of an empty array", {}, [](auto& P) { P.Clear(); }, {}, {}},
+      {"SortPoints", {3, 1, 2}, [](auto& P) { P.SortPoints(); }, {1, 2, 3}, {Change}},
+      {"SortPoints of an empty array", {}, [](auto& P) { P.SortPoints(); }, {}, {Change}},
+      {"Assign: one bracket, no count or item message", {1, 2, 3}, [&](auto& P) { P.Assign(Other); }, {9, 8},
+       {Begin, End}},
+      {"Assign from itself", {1, 2, 3}, [](auto& P) { P.Assign(P); }, {1, 2, 3}, {}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TDataCurvePoints P;
+    SetValues(P, C.Start);
+    TRecordingLink Link(&P);
+    TOwnerRecorder Owner;
+    P.SetOnDataChange(Owner.Callback());
+    C.Action(P);
+    EXPECT_EQ(Values(P), C.After);
+    EXPECT_EQ(Link.Raw, C.Messages);
+    EXPECT_EQ(Owner.Messages, C.Messages);
+  }
+}
+
+TEST(DataCurvePointsTest, Lookups) {
+  TDataCurvePoints P;
+  SetValues(P, {1, 2, 3});
+  const std::pair<double, int32_t> Sorted[] = {{0.5, -1}, {1, 0}, {2.5, 1}, {3, 2}, {10, 2}, {NAN, -1}};
+  for (auto [Value, Index] : Sorted) EXPECT_EQ(P.SortedIndexOf(Value), Index) << Value;
+  TDataCurvePoints Empty;
+  EXPECT_EQ(Empty.SortedIndexOf(0), -1);
+  // Equal values: the last of them.
+  SetValues(P, {1, 2, 2, 2, 3});
+  EXPECT_EQ(P.SortedIndexOf(2), 3);
+
+  SetValues(P, {1.95, 2.0});
+  EXPECT_EQ(P.IndexOf(2.0, 0.0), 1);
+  EXPECT_EQ(P.IndexOf(2.0, 0.1), 0);
+  EXPECT_EQ(P.IndexOf(5.0, 0.1), -1);
+
+  EXPECT_TRUE(Empty.IsSorted());
+  SetValues(P, {4});
+  EXPECT_TRUE(P.IsSorted());
+  SetValues(P, {1, 1, 2});
+  EXPECT_TRUE(P.IsSorted());
+  SetValues(P, {1, 3, 2});
+  EXPECT_FALSE(P.IsSorted());
+}
+
+TEST(DataCurvePointsTest, SortReportsEverySwapSoAParallelArrayFollows) {
+  std::mt19937 Rng(5);
+  std::uniform_int_distribution<int> Few(0, 20);
+  const std::vector<std::pair<const char*, std::vector<double>>> Inputs = {
+      {"random with duplicates", [&] {
+         std::vector<double> V(5000);
+         for (double& X : V) X = Few(Rng);
+         return V;
+       }()},
+      {"sorted", [] {
+         std::vector<double> V(5000);
+         for (size_t I = 0; I < V.size(); ++I) V[I] = static_cast<double>(I);
+         return V;
+       }()},
+      {"reversed", [] {
+         std::vector<double> V(5000);
+         for (size_t I = 0; I < V.size(); ++I) V[I] = -static_cast<double>(I);
+         return V;
+       }()},
+      {"all equal", std::vector<double>(5000, 1.0)},
+      // Without a bound on lopsided rounds this would take ~n^2/2 comparisons.
+      {"middle-pivot killer", MiddlePivotKiller(200000)},
+  };
+  for (const auto& [Name, Input] : Inputs) {
+    SCOPED_TRACE(Name);
+    TDataCurvePoints P;
+    SetValues(P, Input);
+    std::vector<int32_t> Origin(Input.size());
+    for (size_t I = 0; I < Origin.size(); ++I) Origin[I] = static_cast<int32_t>(I);
+    P.SetOnExchangePoints([&](int32_t L, int32_t R) { std::swap(Origin[static_cast<size_t>(L)], Origin[static_cast<size_t>(R)]); });
+    P.SortPoints();
+    EXPECT_TRUE(P.IsSorted());
+    bool Aligned = true;
+    for (size_t I = 0; I < Origin.size(); ++I) Aligned = Aligned && P[static_cast<int32_t>(I)] == Input[static_cast<size_t>(Origin[I])];
+    EXPECT_TRUE(Aligned);
+    std::sort(Origin.begin(), Origin.end());
+    EXPECT_TRUE(std::adjacent_find(Origin.begin(), Origin.end()) == Origin.end()) << "the swaps are a permutation";
+  }
+}
+
+TEST(DataCurvePointsXYTest, SortPointsByXKeepsThePairsTogether) {
+  TDataCurvePointsXY XY;
+  SetValues(*XY.X(), {3, 1, 2});
+  SetValues(*XY.Y(), {30, 10, 20});
+  TRecordingLink Link(&XY);
+  TRecordingLink XLink(XY.X());
+  XY.SortPointsByX();
+  EXPECT_THAT(Values(*XY.X()), ElementsAre(1, 2, 3));
+  EXPECT_THAT(Values(*XY.Y()), ElementsAre(10, 20, 30));
+  EXPECT_THAT(Link.Raw, ElementsAre("10013:-1:-1", "10013:-2:-1"));
+  EXPECT_THAT(XLink.Raw, ElementsAre("10006:1:-1"));
+  EXPECT_FALSE(XY.X()->OnExchangePoints());
+
+  // Many duplicates: the multiset of pairs is kept and X ends ascending.
+  std::mt19937 Rng(11);
+  std::uniform_int_distribution<int> Few(0, 50);
+  std::vector<std::pair<double, double>> Pairs(20000);
+  for (size_t I = 0; I < Pairs.size(); ++I) Pairs[I] = {Few(Rng), static_cast<double>(I)};
+  std::vector<double> Xs, Ys;
+  for (auto [X, Y] : Pairs) Xs.push_back(X), Ys.push_back(Y);
+  SetValues(*XY.X(), Xs);
+  SetValues(*XY.Y(), Ys);
+  XY.SortPointsByX();
+  std::vector<std::pair<double, double>> After;
+  for (int32_t I = 0; I < XY.Count(); ++I) After.push_back({(*XY.X())[I], (*XY.Y())[I]});
+  EXPECT_TRUE(XY.X()->IsSorted());
+  std::sort(Pairs.begin(), Pairs.end());
+  std::sort(After.begin(), After.end());
+  EXPECT_EQ(After, Pairs);
+
+  // Y shorter than X: swaps beyond Y's end leave Y alone.
+  SetValues(*XY.X(), {3, 2, 1});
+  SetValues(*XY.Y(), {30});
+  XY.SortPointsByX();
+  EXPECT_THAT(Values(*XY.X()), ElementsAre(1, 2, 3));
+  EXPECT_THAT(Values(*XY.Y()), ElementsAre(30));
+}
+
+TEST(DataCurvePointsXYTest, OperationsAndMessages) {
+  struct Case {
+    const char* Name;
+    std::vector<double> X, Y;
+    std::function<void(TDataCurvePointsXY&)> Action;
+    int32_t XCount, YCount;
+    std::vector<std::string> Messages;
+  };
+  TDataCurvePointsXY Other;
+  SetValues(*Other.X(), {1, 2});
+  SetValues(*Other.Y(), {3, 4});
+  const std::string Begin = "10013:-1:-1", End = "10013:-2:-1", Count = "10013:-101:-1", Child = "0:0:0";
+  const Case Cases[] = {
+      {"Count is the smaller; setting it resizes X", {1, 2, 3, 4, 5}, {1, 2, 3, 4},
+       [](auto& P) { P.SetCount(4); }, 4, 4, {Count}},
+      {"Count unchanged", {1, 2}, {1, 2}, [](auto& P) { P.SetCount(2); }, 2, 2, {}},
+      {"Count -1 is ignored", {1, 2}, {1, 2}, [](auto& P) { P.SetCount(-1); }, 2, 2, {}},
+      {"Clear", {1}, {}, [](auto& P) { P.Clear(); }, 0, 0, {Begin, End}},
+      {"Clear when both are empty", {}, {}, [](auto& P) { P.Clear(); }, 0, 0, {}},
+      {"Assign", {9}, {9}, [&](auto& P) { P.Assign(Other); }, 2, 2, {Begin, End}},
+      {"Assign from itself", {9}, {9}, [](auto& P) { P.Assign(P); }, 1, 1, {}},
+      {"a value of X changes", {1}, {2}, [](auto& P) { P.X()->SetItem(0, 5); }, 1, 1, {Child}},
+      {"a change inside the pair's bracket", {1}, {2},
+       [](auto& P) {
+         P.BeginUpdate();
+         P.Y()->SetItem(0, 5);
+         P.EndUpdate();
+       },
+       1, 1, {Begin, End}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TDataCurvePointsXY P;
+    SetValues(*P.X(), C.X);
+    SetValues(*P.Y(), C.Y);
+    EXPECT_EQ(P.Count(), static_cast<int32_t>(std::min(C.X.size(), C.Y.size())));
+    TRecordingLink Link(&P);
+    C.Action(P);
+    EXPECT_EQ(P.X()->Count(), C.XCount);
+    EXPECT_EQ(P.Y()->Count(), C.YCount);
+    EXPECT_EQ(Link.Raw, C.Messages);
+  }
+  TDataCurvePointsXY P;
+  P.Assign(Other);
+  EXPECT_THAT(Values(*P.Y()), ElementsAre(3, 4));
+}
+
+TEST(DataCurvePointsXYTest, ForwardedMessageCarriesTheArraysMessage) {
+  TDataCurvePointsXY XY;
+  std::vector<std::string> Seen;
+  XY.SetOnDataChange([&](const TDataMessage& M) {
+    ASSERT_NE(M.ChildMessage, nullptr);
+    Seen.push_back(std::to_string(M.StaticID) + ":" + std::to_string(M.pcID) + ":" + std::to_string(M.ListIndex) +
+                   " <- " + std::to_string(M.ChildMessage->StaticID) + ":" + std::to_string(M.ChildMessage->pcID) +
+                   (M.ChildMessage->Sender == XY.Y() ? " Y" : " X"));
+    EXPECT_EQ(M.Sender, &XY);
+  });
+  XY.X()->SetCount(2);
+  XY.Y()->SetCount(1);
+  XY.Y()->SetItem(0, 4);
+  EXPECT_THAT(Seen, ElementsAre("0:0:0 <- 10006:-101 X", "0:0:0 <- 10006:-101 Y", "0:0:0 <- 10006:1 Y"));
+}
+
+TEST(DataCurvePointsXYZTest, OperationsAndMessages) {
+  TDataCurvePointsXYZ A;
+  TRecordingLink Link(&A);
+  SetValues(*A.X(), {1, 2, 3});
+  SetValues(*A.Y(), {1, 2});
+  SetValues(*A.Z(), {1, 2, 3, 4});
+  EXPECT_EQ(A.Count(), 2);
+  A.SetCount(2);
+  EXPECT_EQ(A.X()->Count(), 2);
+  EXPECT_EQ(A.Z()->Count(), 2);
+  A.SetCount(2);
+  EXPECT_THAT(Link.Raw, ElementsAre("10014:-101:-1"));
+
+  TDataCurvePointsXYZ B;
+  SetValues(*B.Z(), {7});
+  Link.Raw.clear();
+  A.Assign(B);
+  EXPECT_EQ(A.X()->Count(), 0);
+  EXPECT_THAT(Values(*A.Z()), ElementsAre(7));
+  A.Z()->SetItem(0, 8);
+  A.Clear();
+  A.Clear();
+  EXPECT_THAT(Link.Raw, ElementsAre("10014:-1:-1", "10014:-2:-1", "0:0:0", "10014:-1:-1", "10014:-2:-1"));
+}
+
+TEST(DataCurvePointsFilingTest, ValuesAreOneDoubleArrayRecord) {
+  TDataCurvePoints P;
+  SetValues(P, {1.5, -2, 1e300});
+  auto Stream = WriteBinary(P);
+  TLEBytes Expected;
+  Expected.I32(10 + 24).Header(10006, 1, 24, 24).F64(1.5).F64(-2).F64(1e300);
+  EXPECT_EQ(RootRecords(Stream), Expected.Bytes);
+
+  TDataCurvePoints Back;
+  SetValues(Back, {7, 7, 7, 7});
+  TRecordingLink Link(&Back);
+  ReadBinary(Stream, Back);
+  EXPECT_THAT(Values(Back), ElementsAre(1.5, -2, 1e300));
+  // The old values go, then the stored count arrives, all inside one bracket.
+  EXPECT_THAT(Link.Raw, ElementsAre("10006:-1:-1", "10006:-101:-1", "10006:-101:-1", "10006:-2:-1"));
+}
+
+TEST(DataCurvePointsFilingTest, EmptyArrayIsARecordOfSizeZeroAndReadsBackEmpty) {
+  TDataCurvePoints P;
+  auto Stream = WriteBinary(P);
+  TLEBytes Expected;
+  Expected.I32(10).Header(10006, 1, 24, 0);
+  EXPECT_EQ(RootRecords(Stream), Expected.Bytes);
+
+  TDataCurvePoints Back;
+  SetValues(Back, {1, 2});
+  ReadBinary(Stream, Back);
+  EXPECT_EQ(Back.Count(), 0);
+
+  // A document without the record: the array is left empty, not with its old values.
+  TDataCurvePoints NoRecord;
+  auto Empty = WriteBinary(NoRecord);
+  Empty.resize(27);
+  std::fill(Empty.begin() + 19, Empty.end(), 0);  // no CRC, no records
+  ReadBinary(Empty, Back);
+  EXPECT_EQ(Back.Count(), 0);
+}
+
+TEST(DataCurvePointsFilingTest, PairAndTripleRoundTrip) {
+  TDataCurvePointsXY XY;
+  SetValues(*XY.X(), {1, 2, 3});
+  SetValues(*XY.Y(), {-1, 0.25});
+  auto Stream = WriteBinary(XY);
+  // X and Y: each a nested object of class 10006 holding its array record.
+  TLEBytes Expected;
+  Expected.I32(2 * 10 + (10 + 24) + (10 + 16))
+      .Header(10013, 1, 10006, 10 + 24)
+      .Header(10006, 1, 24, 24)
+      .F64(1).F64(2).F64(3)
+      .Header(10013, 2, 10006, 10 + 16)
+      .Header(10006, 1, 24, 16)
+      .F64(-1).F64(0.25);
+  EXPECT_EQ(RootRecords(Stream), Expected.Bytes);
+
+  TDataCurvePointsXY Back;
+  TRecordingLink Link(&Back);
+  ReadBinary(Stream, Back);
+  EXPECT_THAT(Values(*Back.X()), ElementsAre(1, 2, 3));
+  EXPECT_THAT(Values(*Back.Y()), ElementsAre(-1, 0.25));
+  // Each array's bracket and count message, forwarded.
+  EXPECT_THAT(Link.Raw, ElementsAre("0:0:0", "0:0:0", "0:0:0", "0:0:0", "0:0:0", "0:0:0"));
+
+  TDataCurvePointsXYZ XYZ;
+  SetValues(*XYZ.Z(), {5});
+  TDataCurvePointsXYZ BackZ;
+  ReadBinary(WriteBinary(XYZ), BackZ);
+  EXPECT_EQ(BackZ.X()->Count(), 0);
+  EXPECT_THAT(Values(*BackZ.Z()), ElementsAre(5));
+}
