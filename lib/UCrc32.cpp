@@ -3,36 +3,24 @@
 #include "UStreams.h"
 
 #include <algorithm>
-#include <array>
+#include <zlib.h>
 
 namespace vlx {
 
-namespace {
-
-std::array<uint32_t, 256> BuildTable() {
-  std::array<uint32_t, 256> T{};
-  for (uint32_t I = 0; I < 256; ++I) {
-    uint32_t C = I;
-    for (int K = 0; K < 8; ++K) C = (C & 1) ? 0xEDB88320u ^ (C >> 1) : C >> 1;
-    T[I] = C;
-  }
-  return T;
-}
-
-const std::array<uint32_t, 256>& Table() {
-  static const std::array<uint32_t, 256> T = BuildTable();
-  return T;
-}
-
-}  // namespace
-
-void Crc32Initialization() { (void)Table(); }
+// zlib's crc32 does the arithmetic (table-driven, several bytes a step); it works on finished values,
+// so the running value is complemented on the way in and out.
+void Crc32Initialization() { (void)get_crc_table(); }
 
 uint32_t Crc32Next(uint32_t ACrc, const void* AData, size_t ALen) {
-  const auto& T = Table();
-  const auto* P = static_cast<const uint8_t*>(AData);
-  for (size_t I = 0; I < ALen; ++I) ACrc = T[(ACrc ^ P[I]) & 0xFF] ^ (ACrc >> 8);
-  return ACrc;
+  const auto* P = static_cast<const Bytef*>(AData);
+  uLong Crc = ~ACrc;
+  while (ALen > 0) {
+    uInt N = static_cast<uInt>(std::min<size_t>(ALen, 1u << 30));
+    Crc = crc32(Crc, P, N);
+    P += N;
+    ALen -= N;
+  }
+  return ~static_cast<uint32_t>(Crc);
 }
 
 uint32_t Crc32Stream(TStream& AStream, int64_t ASize) {
