@@ -353,3 +353,66 @@ TEST(BINFilerTest, DeepCopyThroughMemory) {
   EXPECT_EQ(Copy.Item(0)->UniqueID(), 5u);
   EXPECT_NE(Copy.Item(0), List.Item(0));
 }
+
+namespace {
+
+// A document format derived from the binary pair: only the description changes.
+class TOtherBINWriter : public TBINWriter {
+public:
+  using TBINWriter::TBINWriter;
+  static const TFilerInfo& ClassFilerInfo() {
+    static const TFilerInfo Info{"OTHERDOC BINFile##", "Other document", ".odc", TFileFormatType::fftBIN};
+    return Info;
+  }
+  const TFilerInfo& FilerInfo() const override { return ClassFilerInfo(); }
+};
+class TOtherBINReader : public TBINReader {
+public:
+  using TBINReader::TBINReader;
+  static const TFilerInfo& ClassFilerInfo() { return TOtherBINWriter::ClassFilerInfo(); }
+  const TFilerInfo& FilerInfo() const override { return ClassFilerInfo(); }
+};
+
+// Counts one value and writes two: a class whose size pass disagrees with its write pass.
+class TFickleRoot : public TPointsRoot {
+protected:
+  int32_t WriteExtraData(TDataWriter& W, bool ADoWrite, bool) override {
+    std::vector<double> V(ADoWrite ? 2 : 1, 0.0);
+    return W.WriteDoubleArray(GetIDInfoByName("Points"), V, ADoWrite);
+  }
+};
+
+}  // namespace
+
+TEST(BINFilerTest, DerivedFormatsCarryTheirOwnSignature) {
+  TPointsRoot Root;
+  Root.Points = {1};
+  TMemoryStream S;
+  MakeBinWriterClass<TOtherBINWriter>().Create(&S)->WriteRoot(&Root);
+  auto Bytes = S.Bytes();
+  EXPECT_EQ(std::string(Bytes.begin() + 1, Bytes.begin() + 19), "OTHERDOC BINFile##");
+
+  const TDataReaderClass& Other = MakeBinReaderClass<TOtherBINReader>();
+  TMemoryStream Mine(Bytes), Base(Write(Root));
+  EXPECT_TRUE(Other.CanHandle(Mine));
+  EXPECT_FALSE(Other.CanHandle(Base));
+  Base.SetPosition(0);
+  EXPECT_FALSE(TBINReader::Class().CanHandle(Mine));
+  TPointsRoot Copy;
+  Mine.SetPosition(0);
+  Other.Create(&Mine)->ReadRoot(&Copy, false);
+  EXPECT_THAT(Copy.Points, ElementsAre(1));
+  Mine.SetPosition(0);
+  EXPECT_THROW(TBINReader(&Mine).ReadRoot(&Copy, false), EDataReadWrite);
+}
+
+TEST(BINFilerTest, WritePassMustMatchTheCount) {
+  TFickleRoot Root;
+  TMemoryStream S;
+  try {
+    TBINWriter(&S).WriteRoot(&Root);
+    FAIL() << "no error";
+  } catch (const EDataReadWrite& E) {
+    EXPECT_STREQ(E.what(), "Internal error: 26 bytes written where 18 were counted");
+  }
+}
