@@ -3,6 +3,7 @@
 #include "UDataCurvePoints.h"
 #include "UDataMarkers.h"
 #include "UDataObject.h"
+#include "UDataTables.h"
 
 namespace vlx {
 
@@ -18,6 +19,10 @@ void RegisterDataClasses() {
       {&TDataCurvePoints::ClassInfo(), &TDataCurvePointsXY::ClassInfo(), &TDataCurvePointsXYZ::ClassInfo()});
   // markers
   D.RegisterClasses({&TDataMarker::ClassInfo(), &TDataMarkerList::ClassInfo()});
+  // parameter tables
+  D.RegisterClasses({&TDataStringValue::ClassInfo(), &TDataFloatValue::ClassInfo(), &TDataParamDecl::ClassInfo(),
+                     &TDataParamDeclList::ClassInfo(), &TDataParamValue::ClassInfo(),
+                     &TDataParamValueList::ClassInfo()});
 }
 
 }  // namespace vlx
