@@ -1,5 +1,6 @@
 #include "TestClasses.h"
 #include "UClassDictionary.h"
+#include "UClassIDs.h"
 #include "URttiUtils.h"
 
 #include <gmock/gmock.h>
@@ -194,4 +195,17 @@ TEST(RttiUtilsTest, PropertyOrderAndChildren) {
   ASSERT_EQ(Children.size(), 2u);
   EXPECT_EQ(Children[0], Obj.Child());
   EXPECT_EQ(Children[1], Obj.List());
+}
+
+TEST(ClassDictionaryTest, RegisteredDocumentClassesFollowTheIdentifierTable) {
+  // Every class of the data layer registered so far carries the number the format gives its name.
+  int Checked = 0;
+  for (const TClassInfo* C : TClassDictionary::Instance().Classes()) {
+    if (C->ClassID >= 20000) continue;  // the tests' own classes
+    EXPECT_EQ(C->ClassID, ClassIDOf(C->Name)) << C->Name;
+    ++Checked;
+  }
+  EXPECT_GE(Checked, 1);
+  EXPECT_EQ(ClassIDOf("TDataZone"), 10004);
+  EXPECT_EQ(ClassIDOf("TDataObject"), 10000);
 }
