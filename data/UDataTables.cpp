@@ -569,8 +569,10 @@ void TDataParamValueList::SetIdentityCounter(uint32_t ANext) {
 
 void TDataParamValueList::SynchronizeValues() {
   TDataParamDeclList* Decls = DataSource();
-  // Nothing is read through an absent declaration list, nor through a list being merged.
-  if (!Decls || Merging() || Decls->Merging()) return;
+  // Nothing is read through an absent declaration list, nor through a list being merged. While the
+  // declarations load, each one read would otherwise discard the values of those still to come:
+  // the end of the load synchronises once.
+  if (!Decls || Merging() || Decls->Merging() || Decls->Loading()) return;
   Bracketed(*this, FOwnStaticID, [&] {
     int OldCount = TDataObjectList::Count();
     // First value of each identity: after connecting by position two values may share one.

@@ -1,6 +1,7 @@
 #include "../lib/ExpectError.h"
 #include "Recorders.h"
 #include "TestClasses.h"
+#include "UBINFiler.h"
 #include "UDataTables.h"
 #include "UNumberFormat.h"
 #include "UStreams.h"
@@ -105,6 +106,19 @@ TDataParamValue* StoredValue(const std::string& AText) {
   auto* Value = new TDataParamValue();
   Value->Value()->SetAsString(AText);
   return Value;
+}
+
+std::vector<uint8_t> Write(TDataObject& AObj) {
+  TMemoryStream S;
+  TBINWriter W(&S);
+  W.WriteRoot(&AObj);
+  return S.Bytes();
+}
+
+void Read(const std::vector<uint8_t>& ABytes, TDataObject& AObj) {
+  TMemoryStream S(ABytes);
+  TBINReader R(&S);
+  R.ReadRoot(&AObj, false);
 }
 
 std::vector<std::string> Texts(const TDataParamValueList& AList) {
@@ -648,4 +662,112 @@ TEST_F(ParamTablesTest, DestroyingTheDeclarationListDisconnects) {
   EXPECT_EQ(Values.DataSource(), nullptr);
   EXPECT_EQ(Values.Items(0)->DataSource(), nullptr);
   ExpectError<EDataTables>([&] { Values.Params("ID1"); }, SDataTablesTableNotConnected);
+}
+
+// ---- binary filer ----
+
+TEST(DataTablesFilingTest, ValueObjectsRoundTrip) {
+  TDataStringValue S;
+  S.SetAsString("water \xC3\xA9");
+  TDataFloatValue F;
+  F.SetAsFloat(-1.25e-7);
+  TDataStringValue SCopy;
+  TDataFloatValue FCopy;
+  TRecordingLink SLink(&SCopy);
+  TRecordingLink FLink(&FCopy);
+  Read(Write(S), SCopy);
+  Read(Write(F), FCopy);
+  EXPECT_EQ(SCopy.Value(), "water \xC3\xA9");
+  EXPECT_EQ(FCopy.Value(), -1.25e-7);
+  EXPECT_THAT(SLink.Raw, ElementsAre("10035:1:-1"));
+  EXPECT_THAT(FLink.Raw, ElementsAre("10036:1:-1"));
+}
+
+TEST(DataTablesFilingTest, DeclarationsRoundTripWithTheirTypes) {
+  TDataParamDeclList Decls;
+  for (int I = 0; I < 7; ++I) Decls.AddNew();
+  for (int I : {5, 3, 1, 0}) Decls.Delete(I);  // identities 3, 5, 7 remain
+  Decls.Items(0)->SetName("Temperature");
+  Decls.Items(0)->SetIdentificator("Temp");
+  Decls.Items(0)->SetDimension("K");
+  Decls.Items(0)->SetValueType(vtFloat);
+  Decls.Items(0)->DefaultValue()->SetAsFloat(298.15);
+  Decls.Items(1)->SetName("Sample");
+  Decls.Items(1)->DefaultValue()->SetAsString("water");
+  Decls.Delete(2);  // the counter stays above the largest identity
+
+  TDataParamDeclList Copy;
+  TDeclListRecorder Rec(&Copy);
+  Read(Write(Decls), Copy);
+  ASSERT_EQ(Copy.Count(), 2);
+  for (int I = 0; I < 2; ++I) {
+    TDataParamDecl* A = Decls.Items(I);
+    TDataParamDecl* B = Copy.Items(I);
+    EXPECT_EQ(B->UniqueID(), A->UniqueID());
+    EXPECT_EQ(B->Name(), A->Name());
+    EXPECT_EQ(B->Identificator(), A->Identificator());
+    EXPECT_EQ(B->Dimension(), A->Dimension());
+    EXPECT_EQ(B->ValueType(), A->ValueType());
+    EXPECT_EQ(B->DefaultValue()->AsString(), A->DefaultValue()->AsString());
+    EXPECT_EQ(B->DefaultValue()->Owner(), B);
+  }
+  EXPECT_EQ(Copy.Items(0)->DefaultValue()->AsFloat(), 298.15);
+  EXPECT_EQ(Copy.PeekItemUniqueID(), 6u);  // recounted from the loaded identities
+  EXPECT_THAT(Rec.Events, ElementsAre("begin", "add 0", "add 1", "end"));
+
+  // A declaration read as a root tells its own observers.
+  TDataParamDecl One;
+  TDeclRecorder OneRec(&One);
+  Read(Write(*Decls.Items(0)), One);
+  EXPECT_THAT(OneRec.Events, ElementsAre("begin", "name", "ident", "dim", "end"));
+  EXPECT_EQ(One.DefaultValue()->AsFloat(), 298.15);
+}
+
+TEST_F(ParamTablesTest, StoredValuesAgainstFewerOrMoreDeclarations) {
+  TDataParamDeclList Three;
+  TDataParamValueList Stored;
+  Stored.SetDataSource(&Three);
+  for (int I = 0; I < 3; ++I) Three.AddNew();
+  Stored.Items(0)->Value()->SetAsString("a");
+  Stored.Items(1)->Value()->SetAsString("2.5");
+  Stored.Items(2)->Value()->SetAsString("c");
+  std::vector<uint8_t> ThreeValues = Write(Stored);
+
+  Decls.AddNew();
+  Decls.AddNew()->SetValueType(vtFloat);
+  Decls.Items(1)->DefaultValue()->SetAsFloat(7);
+
+  TDataParamValueList Loaded;
+  Read(ThreeValues, Loaded);
+  EXPECT_THAT(Texts(Loaded), ElementsAre("a", "2.5", "c"));
+  Loaded.SetDataSource(&Decls);  // as the experiment list does after reading
+  EXPECT_THAT(Texts(Loaded), ElementsAre("a", "2.5"));
+  EXPECT_EQ(Loaded.Items(1)->Value()->AsFloat(), 2.5);
+  ExpectFollows(Loaded);
+
+  Three.Delete(2);
+  Three.Delete(1);
+  TDataParamValueList One;
+  Read(Write(Stored), One);
+  One.SetDataSource(&Decls);
+  EXPECT_THAT(Texts(One), ElementsAre("a", "7"));
+  ExpectFollows(One);
+}
+
+TEST_F(ParamTablesTest, DeclarationsReadInPlaceAreFollowedByTheValues) {
+  Decls.AddNew()->SetIdentificator("Temp");
+  Decls.AddNew()->SetIdentificator("Mass");
+  Exp1.Params("Mass")->Value()->SetAsString("12");
+  std::vector<uint8_t> Saved = Write(Decls);
+  TDataParamValue* MassValue = Exp1.Items(1);
+  Decls.Delete(0);
+  Decls.AddNew();
+
+  TValueListRecorder Rec(&Exp1);
+  Read(Saved, Decls);
+  ExpectFollows(Exp1);
+  EXPECT_EQ(Exp1.Params("mass"), MassValue);  // same identity: the value stays
+  EXPECT_THAT(Texts(Exp1), ElementsAre("", "12"));
+  EXPECT_EQ(Rec.Events.front(), "begin");
+  EXPECT_EQ(Rec.Events.back(), "end");
 }
