@@ -738,12 +738,21 @@ TEST_F(ParamTablesTest, StoredValuesAgainstFewerOrMoreDeclarations) {
   Decls.Items(1)->DefaultValue()->SetAsFloat(7);
 
   TDataParamValueList Loaded;
+  TValueListRecorder Rec(&Loaded);
   Read(ThreeValues, Loaded);
   EXPECT_THAT(Texts(Loaded), ElementsAre("a", "2.5", "c"));
+  EXPECT_THAT(Rec.Events, ElementsAre("begin", "add 0", "add 1", "add 2", "end"));
   Loaded.SetDataSource(&Decls);  // as the experiment list does after reading
   EXPECT_THAT(Texts(Loaded), ElementsAre("a", "2.5"));
   EXPECT_EQ(Loaded.Items(1)->Value()->AsFloat(), 2.5);
   ExpectFollows(Loaded);
+
+  // A value read as a root brackets its load.
+  TDataParamValue Single;
+  TRecordingLink Raw(&Single);
+  Read(Write(*Stored.Items(1)), Single);
+  EXPECT_EQ(Single.Value()->AsString(), "2.5");
+  EXPECT_THAT(Raw.Raw, ElementsAre("10039:-1:-1", "10039:-2:-1"));
 
   Three.Delete(2);
   Three.Delete(1);
