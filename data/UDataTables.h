@@ -297,7 +297,8 @@ public:
 
   TDataParamDeclList* DataSource() const { return FDataLinkParamDeclList->DataSourceParamDeclList(); }
   // Connects the list: stored values are matched to the declarations by position, the rest follows
-  // the declarations (missing values are made from the defaults, surplus ones discarded).
+  // the declarations (missing values are made from the defaults, surplus ones discarded). Set to
+  // none, the list stops following and its values stay as they are.
   void SetDataSource(TDataParamDeclList* AValue);
 
   // All raise EDataTables "Adding, inserting or deleting item is forbidden..." and change nothing;
@@ -310,7 +311,9 @@ public:
   void Clear();
 
   // One value per declaration, in declaration order, each of its declaration's type; values are
-  // matched to declarations by UniqueID, which is their declaration's identity.
+  // matched to declarations by UniqueID, which is their declaration's identity. The identity counter
+  // becomes the declaration list's next identity (never below the largest identity plus one).
+  // Nothing happens while the declarations load or merge: the end of that bracket synchronises.
   void SynchronizeValues();
 
   void ReadData(TDataReader& AReader) override;
