@@ -296,6 +296,7 @@ TDataParamDecl* TDataParamDeclList::Params(std::string_view AIdent) const {
 void TDataParamDeclList::SetParams(std::string_view AIdent, TDataParamDecl* AValue) {
   int Index = GetIndexByIdent(AIdent);
   if (Index < 0) throw EDataTables(Format(SDataTablesIdentNotFound, AIdent));
+  VLX_ASSERT(AValue, "data\\UDataTables");
   SetItem(Index, AValue);
 }
 
@@ -311,12 +312,14 @@ void TDataParamDeclList::GenerateIdentificator(TDataParamDecl* AParamDecl) {
 }
 
 int TDataParamDeclList::Add(TDataParamDecl* AParamDecl) {
+  VLX_ASSERT(AParamDecl, "data\\UDataTables");
   int Index = TDataObjectList::Add(AParamDecl);
   GenerateIdentificator(AParamDecl);
   return Index;
 }
 
 void TDataParamDeclList::Insert(int AIndex, TDataParamDecl* AParamDecl) {
+  VLX_ASSERT(AParamDecl, "data\\UDataTables");
   TDataObjectList::Insert(AIndex, AParamDecl);
   GenerateIdentificator(AParamDecl);
 }

@@ -175,7 +175,10 @@ public:
   const TClassInfo& ItemClass() const override { return TDataParamDecl::ClassInfo(); }
 
   TDataParamDecl* Items(int AIndex) const { return static_cast<TDataParamDecl*>(GetItem(AIndex)); }
-  void SetItems(int AIndex, TDataParamDecl* AValue) { SetItem(AIndex, AValue); }
+  void SetItems(int AIndex, TDataParamDecl* AValue) {
+    VLX_ASSERT(AValue, "data\\UDataTables");
+    SetItem(AIndex, AValue);
+  }
   // Raise EDataTables "Identificator not found: %s" when no declaration has AIdent.
   TDataParamDecl* Params(std::string_view AIdent) const;
   void SetParams(std::string_view AIdent, TDataParamDecl* AValue);
