@@ -3,6 +3,7 @@
 #include "UDataCurvePoints.h"
 #include "UDataMarkers.h"
 #include "UDataObject.h"
+#include "UDataPeakParams.h"
 #include "UDataTables.h"
 
 namespace vlx {
@@ -19,6 +20,9 @@ void RegisterDataClasses() {
       {&TDataCurvePoints::ClassInfo(), &TDataCurvePointsXY::ClassInfo(), &TDataCurvePointsXYZ::ClassInfo()});
   // markers
   D.RegisterClasses({&TDataMarker::ClassInfo(), &TDataMarkerList::ClassInfo()});
+  // peak parameter records
+  D.RegisterClasses({&TDataStatMoments::ClassInfo(), &TDataPeakContourParams::ClassInfo(),
+                     &TDataPeakFrameParams::ClassInfo(), &TDataPeakParamsVisibility::ClassInfo()});
   // parameter tables
   D.RegisterClasses({&TDataStringValue::ClassInfo(), &TDataFloatValue::ClassInfo(), &TDataParamDecl::ClassInfo(),
                      &TDataParamDeclList::ClassInfo(), &TDataParamValue::ClassInfo(),
