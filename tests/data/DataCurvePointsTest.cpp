@@ -313,6 +313,24 @@ TEST(DataCurvePointsFilingTest, EmptyArrayIsARecordOfSizeZeroAndReadsBackEmpty) 
   EXPECT_EQ(Back.Count(), 0);
 }
 
+TEST(DataCurvePointsFilingTest, StoredSizeBeyondTheBytesPresentIsABadFormatNotAnAllocation) {
+  // A record that claims 100,000,000 values with three present.
+  TLEBytes Records;
+  Records.I32(10 + 24).Header(10006, 1, 24, 800000000).F64(1).F64(2).F64(3);
+  std::vector<uint8_t> Stream = WriteBinary(*std::make_unique<TDataCurvePoints>());
+  Stream.resize(23);
+  std::fill(Stream.begin() + 19, Stream.end(), 0);  // no CRC
+  Stream.insert(Stream.end(), Records.Bytes.begin(), Records.Bytes.end());
+
+  TDataCurvePoints Back;
+  SetValues(Back, {5});
+  TRecordingLink Link(&Back);
+  EXPECT_THROW(ReadBinary(Stream, Back), EDataReadWrite);
+  EXPECT_EQ(Back.Count(), 0);
+  // The bracket is closed although the load failed.
+  EXPECT_THAT(Link.Raw, ElementsAre("10006:-1:-1", "10006:-101:-1", "10006:-2:-1"));
+}
+
 TEST(DataCurvePointsFilingTest, PairAndTripleRoundTrip) {
   TDataCurvePointsXY XY;
   SetValues(*XY.X(), {1, 2, 3});
