@@ -65,12 +65,14 @@ public:
   int32_t SortedIndexOf(double AValue) const;
   // Every value <= its successor (true below two values).
   bool IsSorted() const;
-  // Ascending, in place, each swap told to OnExchangePoints; then sends 1 (also when empty).
+  // Ascending, in place, each swap told to OnExchangePoints (which must not change this array); then
+  // sends 1 (also when empty).
   void SortPoints();
   // Count and values of ASource; one -1/-2 pair and nothing in between.
   void Assign(const TDataCurvePoints& ASource);
 
-  // One -1/-2 pair around the load; the stored array replaces the values (empty when none is stored).
+  // A -1/-2 bracket around the load, with the count messages of clearing and sizing inside it; the
+  // stored array replaces the values (empty when none is stored).
   void ReadData(TDataReader& AReader) override;
 
 protected:
