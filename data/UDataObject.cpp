@@ -614,6 +614,11 @@ void TDataObjectList::RecountItemUniqueID() {
   FItemUniqueID = Max + 1;
 }
 
+void TDataObjectList::RaiseItemUniqueID(uint32_t ANext) {
+  RecountItemUniqueID();
+  if (ANext > FItemUniqueID) FItemUniqueID = ANext;
+}
+
 int32_t TDataObjectList::WriteExtraData(TDataWriter& AWriter, bool ADoWrite, bool ACountSize) {
   TIDInfo Info = GetIDInfoByName("Items");
   Info.ObjectClass = &ItemClass();

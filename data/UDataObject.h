@@ -265,6 +265,8 @@ protected:
   void CheckNotMerging() const;
   // Identity counter after a load: the largest identity plus 1.
   void RecountItemUniqueID();
+  // For lists whose identities follow another list's: never below the largest identity plus 1.
+  void RaiseItemUniqueID(uint32_t ANext);
   void DestroyItem(TDataObject* AItem) const;
 
 private:

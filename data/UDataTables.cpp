@@ -557,18 +557,6 @@ void TDataParamValueList::SendDataChangeNotifyMessage(const TDataMessage& AMessa
   TDataObjectList::SendDataChangeNotifyMessage(AMessage);
 }
 
-void TDataParamValueList::SetIdentityCounter(uint32_t ANext) {
-  RecountItemUniqueID();
-  if (PeekItemUniqueID() >= ANext) return;
-  // The base list sets its counter only from its items: a placeholder holding ANext - 1 stands in
-  // for the declarations deleted from the top for the one recount.
-  TDataObject Placeholder;
-  Placeholder.SetUniqueID(ANext - 1);
-  TFlagScope Quiet(FQuietStructure, true);
-  TDataObjectList::Add(&Placeholder);
-  RecountItemUniqueID();
-  TDataObjectList::Extract(TDataObjectList::Count() - 1);
-}
 
 void TDataParamValueList::SynchronizeValues() {
   TDataParamDeclList* Decls = DataSource();
@@ -619,7 +607,7 @@ void TDataParamValueList::SynchronizeValues() {
     }
     for (size_t I = 0; I < Old.size(); ++I)
       if (!Taken[I]) delete Old[I];  // whatever OwnsObjects says: their declarations are gone
-    SetIdentityCounter(Decls->PeekItemUniqueID());
+    RaiseItemUniqueID(Decls->PeekItemUniqueID());
   });
 }
 

@@ -327,8 +327,6 @@ public:
 private:
   // The value at position i takes the identity of declaration i, then the list is synchronised.
   void ConnectByPosition();
-  // The identity counter becomes ANext (never below the largest identity plus one).
-  void SetIdentityCounter(uint32_t ANext);
 
   uint16_t FOwnStaticID;
   std::unique_ptr<TDataLinkParamDeclList> FDataLinkParamDeclList;
