@@ -640,6 +640,10 @@ void TDataObjectList::ReadData(TDataReader& AReader) {
     TDataObject::ReadData(AReader);
     RecountItemUniqueID();
   } catch (...) {
+    // The items read so far stay: new identities must still come from above all of theirs.
+    for (const TDataObject* O : FObjList)
+      if (O && O->FUniqueID >= FItemUniqueID && O->FUniqueID != std::numeric_limits<uint32_t>::max())
+        FItemUniqueID = O->FUniqueID + 1;
     SendDataChangeNotifyMessageID(FStaticID, pcEndUpdate);
     throw;
   }

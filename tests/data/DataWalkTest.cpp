@@ -114,6 +114,16 @@ TEST(DataWalkTest, ListReadIsOneBracketAndReplacesTheItems) {
   Link.Raw.clear();
   EXPECT_THROW(List.ReadData(R), EDataCommon);
   EXPECT_EQ(Link.Raw.back(), "10033:-2:-1");
+
+  // A load that fails halfway keeps what it read, and the counter stays above those identities.
+  auto* Seven = new TTestItem();
+  Seven->SetUniqueID(7);
+  auto* Clash = new TTestItem();
+  Clash->SetUniqueID(7);
+  R.ListItems["10033.1"] = {Seven, Clash};
+  EXPECT_THROW(List.ReadData(R), EDataCommon);
+  ASSERT_EQ(List.Count(), 1);
+  EXPECT_GT(List.AddItem("fresh")->UniqueID(), 7u);
 }
 
 namespace {
