@@ -191,12 +191,21 @@ const TFilerInfo& TBINReader::ClassFilerInfo() { return TBINWriter::ClassFilerIn
 
 const TDataReaderClass& TBINReader::Class() { return MakeBinReaderClass<TBINReader>(); }
 
+namespace {
+
+bool SignatureFieldIs(const uint8_t* AField, const std::string& ASignature) {
+  return AField[0] == ASignature.size() && AField[0] <= BinSignatureField - 1 &&
+         std::memcmp(AField + 1, ASignature.data(), ASignature.size()) == 0;
+}
+
+}  // namespace
+
 bool TBINReader::HasSignature(TStream& AStream, const std::string& ASignature) {
   try {
-    uint8_t Field[BinSignatureField];
-    if (AStream.Read(Field, BinSignatureField) != BinSignatureField) return false;
-    return Field[0] == ASignature.size() && Field[0] <= BinSignatureField - 1 &&
-           std::memcmp(Field + 1, ASignature.data(), ASignature.size()) == 0;
+    // The signature and the CRC: a stream too short for them is not of this format.
+    uint8_t Field[BinSignatureField + 4];
+    if (AStream.Read(Field, sizeof Field) != static_cast<int64_t>(sizeof Field)) return false;
+    return SignatureFieldIs(Field, ASignature);
   } catch (...) {
     return false;
   }
@@ -213,7 +222,9 @@ void TBINReader::ReadRoot(TDataObject* ARoot, bool AIgnoreCRC) {
   FRootPos = P;
   int64_t Total = S.Size();
   const std::string& Signature = FilerInfo().RootSignature;
-  if (Total - P < BinSignatureField || !HasSignature(S, Signature))
+  uint8_t Field[BinSignatureField];
+  if (Total - P < BinSignatureField || S.Read(Field, BinSignatureField) != BinSignatureField ||
+      !SignatureFieldIs(Field, Signature))
     throw EDataReadWrite(Format(SBinWrongSignature, Signature));
   if (Total - P < BinHeaderSize) BadFormat(P, "the header is truncated");
 
@@ -422,8 +433,7 @@ bool TBINReader::ReadList(const TIDInfo& I, TDataObject* V) {
     if (Payload > C && R.Type > NoClassID) {
       std::unique_ptr<TDataObject> Item;
       if (ReadDataObject(R.Type, R.Size, nullptr, I.ObjectClass ? I.ObjectClass : &List->ItemClass(), &Item)) {
-        List->Add(Item.get());
-        Item.release();
+        List->AddOwned(std::move(Item));
       }
     }
     if (FCurrentPos <= C) break;

@@ -449,8 +449,10 @@ TDataObjectList::TDataObjectList(TDataObject* AOwner)
     : TDataObject(AOwner), FStaticID(StaticIDOf("TDataObjectList")) {}
 
 TDataObjectList::~TDataObjectList() {
-  if (FOwnsObjects)
-    for (TDataObject* O : FObjList) delete O;
+  // Taken out first: an observer told of an item's end must not find it still listed.
+  std::vector<TDataObject*> Items = std::move(FObjList);
+  FObjList.clear();
+  for (TDataObject* O : Items) DestroyItem(O);
 }
 
 const TClassInfo& TDataObjectList::ItemClass() const { return TDataObject::ClassInfo(); }
@@ -464,7 +466,13 @@ void TDataObjectList::CheckNotMerging() const {
 }
 
 void TDataObjectList::DestroyItem(TDataObject* AItem) const {
-  if (FOwnsObjects) delete AItem;
+  if (FOwnsObjects) {
+    delete AItem;
+  } else if (AItem) {
+    // Whoever owns it now: it must not call back into this list, which may go first.
+    AItem->FOwner = nullptr;
+    AItem->FOnDataChange = nullptr;
+  }
 }
 
 TDataObject* TDataObjectList::GetItem(int AIndex) const {
@@ -507,32 +515,55 @@ void TDataObjectList::Clear() {
   SendDataChangeNotifyMessageID(FStaticID, pcEndUpdate);
 }
 
-int TDataObjectList::Add(TDataObject* ADataObject) {
+int TDataObjectList::StoreItem(int AIndex, TDataObject* ADataObject) {
   AdoptItem(ADataObject);
-  FObjList.push_back(ADataObject);
-  int Index = static_cast<int>(FObjList.size()) - 1;
+  if (AIndex < 0) {
+    FObjList.push_back(ADataObject);
+    return static_cast<int>(FObjList.size()) - 1;
+  }
+  FObjList.insert(FObjList.begin() + AIndex, ADataObject);
+  return AIndex;
+}
+
+int TDataObjectList::Add(TDataObject* ADataObject) {
+  int Index = StoreItem(-1, ADataObject);
+  SendDataChangeNotifyMessageID(FStaticID, pcListItemAdd, Index);
+  return Index;
+}
+
+int TDataObjectList::AddOwned(std::unique_ptr<TDataObject> ADataObject) {
+  int Index = StoreItem(-1, ADataObject.get());
+  ADataObject.release();
   SendDataChangeNotifyMessageID(FStaticID, pcListItemAdd, Index);
   return Index;
 }
 
 TDataObject* TDataObjectList::AddNew(const TClassInfo& AClass) {
   std::unique_ptr<TDataObject> Obj(AClass.Create(nullptr));
-  Add(Obj.get());
-  return Obj.release();
+  TDataObject* Item = Obj.get();
+  AddOwned(std::move(Obj));
+  return Item;
 }
 
 void TDataObjectList::Insert(int AIndex, TDataObject* ADataObject) {
   CheckIndex(AIndex, static_cast<int>(FObjList.size()) + 1);
-  AdoptItem(ADataObject);
-  FObjList.insert(FObjList.begin() + AIndex, ADataObject);
+  StoreItem(AIndex, ADataObject);
+  SendDataChangeNotifyMessageID(FStaticID, pcListItemAdd, AIndex);
+}
+
+void TDataObjectList::InsertOwned(int AIndex, std::unique_ptr<TDataObject> ADataObject) {
+  CheckIndex(AIndex, static_cast<int>(FObjList.size()) + 1);
+  StoreItem(AIndex, ADataObject.get());
+  ADataObject.release();
   SendDataChangeNotifyMessageID(FStaticID, pcListItemAdd, AIndex);
 }
 
 TDataObject* TDataObjectList::InsertNew(int AIndex, const TClassInfo& AClass) {
   CheckIndex(AIndex, static_cast<int>(FObjList.size()) + 1);
   std::unique_ptr<TDataObject> Obj(AClass.Create(nullptr));
-  Insert(AIndex, Obj.get());
-  return Obj.release();
+  TDataObject* Item = Obj.get();
+  InsertOwned(AIndex, std::move(Obj));
+  return Item;
 }
 
 void TDataObjectList::Delete(int AIndex) {

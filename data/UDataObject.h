@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -233,10 +234,14 @@ public:
   TDataObject* operator[](int AIndex) const { return GetItem(AIndex); }
 
   void Clear();
-  // Adopts the object: on success the list owns it (when owning); on failure the caller still does.
+  // Adopts the object: once stored the list owns it (when owning), even if an observer of the
+  // add message then fails; if adopting fails the caller still owns it.
   int Add(TDataObject* ADataObject);
+  // The same for an object the caller holds: the list takes it over before observers hear of it.
+  int AddOwned(std::unique_ptr<TDataObject> ADataObject);
   TDataObject* AddNew(const TClassInfo& AClass);
   void Insert(int AIndex, TDataObject* ADataObject);
+  void InsertOwned(int AIndex, std::unique_ptr<TDataObject> ADataObject);
   TDataObject* InsertNew(int AIndex, const TClassInfo& AClass);
   void Delete(int AIndex);
   // Removes the item without destroying it; the caller owns it from then on.
@@ -261,12 +266,15 @@ protected:
   void ReadExtraData(TDataReader& AReader) override;
   // Gives the object its identity (or checks it), makes the list its owner and installs the callback.
   void AdoptItem(TDataObject* ADataObject, int AIgnoreIndex = -1);
+  // Adopts and stores at AIndex (appends for -1) without a message; answers the index.
+  int StoreItem(int AIndex, TDataObject* ADataObject);
   void CheckIndex(int AIndex, int ACount) const;
   void CheckNotMerging() const;
   // Identity counter after a load: the largest identity plus 1.
   void RecountItemUniqueID();
   // For lists whose identities follow another list's: never below the largest identity plus 1.
   void RaiseItemUniqueID(uint32_t ANext);
+  // Destroys a removed item when owning; otherwise cuts its ties to the list.
   void DestroyItem(TDataObject* AItem) const;
 
 private:

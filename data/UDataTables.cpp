@@ -326,16 +326,16 @@ void TDataParamDeclList::Insert(int AIndex, TDataParamDecl* AParamDecl) {
 
 TDataParamDecl* TDataParamDeclList::AddNew() {
   auto Decl = std::make_unique<TDataParamDecl>();
-  TDataObjectList::Add(Decl.get());
-  TDataParamDecl* Added = Decl.release();  // the list owns it now
+  TDataParamDecl* Added = Decl.get();
+  TDataObjectList::AddOwned(std::move(Decl));
   GenerateIdentificator(Added);
   return Added;
 }
 
 TDataParamDecl* TDataParamDeclList::InsertNew(int AIndex) {
   auto Decl = std::make_unique<TDataParamDecl>();
-  TDataObjectList::Insert(AIndex, Decl.get());
-  TDataParamDecl* Inserted = Decl.release();
+  TDataParamDecl* Inserted = Decl.get();
+  TDataObjectList::InsertOwned(AIndex, std::move(Decl));
   GenerateIdentificator(Inserted);
   return Inserted;
 }

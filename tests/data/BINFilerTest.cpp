@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 
 using namespace vlx;
 using namespace vlx::test;
@@ -332,7 +333,7 @@ TEST(BINFilerTest, ReaderProbing) {
   TMemoryStream S(Bytes);
   EXPECT_EQ(Obj.GetReaderCanHandle(S), &TBINReader::Class());
   EXPECT_EQ(Obj.GetWriterByType(TFileFormatType::fftBIN), &TBINWriter::Class());
-  for (size_t Len : {0, 5, 18}) {
+  for (size_t Len : {0, 5, 18, 22}) {  // 22: the signature is there, the CRC is not
     TMemoryStream Short(std::vector<uint8_t>(Bytes.begin(), Bytes.begin() + static_cast<ptrdiff_t>(Len)));
     EXPECT_FALSE(TBINReader::Class().CanHandle(Short)) << Len;
   }
@@ -415,4 +416,18 @@ TEST(BINFilerTest, WritePassMustMatchTheCount) {
   } catch (const EDataReadWrite& E) {
     EXPECT_STREQ(E.what(), "Internal error: 26 bytes written where 18 were counted");
   }
+}
+
+TEST(BINFilerTest, ObserverFailureDuringLoadLeavesLiveItems) {
+  TTestList List;
+  List.AddItem("a");
+  List.AddItem("b");
+  auto Bytes = Write(List);
+  TTestList Copy;
+  TRecordingLink Link(&Copy);
+  Link.OnItemAdd = [](TDataLinkList*, int) { throw std::runtime_error("view failed"); };
+  EXPECT_THROW(Read(Bytes, Copy), std::runtime_error);
+  ASSERT_EQ(Copy.Count(), 1);
+  EXPECT_EQ(Copy.Item(0)->Name(), "a");
+  EXPECT_EQ(Copy.Item(0)->Owner(), &Copy);
 }

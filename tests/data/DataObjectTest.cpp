@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 using namespace vlx;
 using namespace vlx::test;
@@ -426,4 +427,33 @@ TEST(ExportStateTest, OwnerCallbackSurvivesNestedRecomputation) {
   Obj.SetIntValue(1);
   Obj.Child()->SetValue(3);
   EXPECT_THAT(Owner.Messages, ElementsAre("20003:50:-1"));
+}
+
+TEST(DataObjectListTest, ObserverFailureAfterAddKeepsTheItemOwned) {
+  // The change is stored before observers hear of it: when one fails, the list still owns a live item.
+  TTestList List;
+  TRecordingLink Link(&List);
+  Link.OnItemAdd = [](TDataLinkList*, int) { throw std::runtime_error("view failed"); };
+  EXPECT_THROW(List.AddNew(TTestItem::ClassInfo()), std::runtime_error);
+  EXPECT_THROW(List.InsertNew(0, TTestItem::ClassInfo()), std::runtime_error);
+  EXPECT_THROW(List.AddItem("held"), std::runtime_error);
+  ASSERT_EQ(List.Count(), 3);
+  EXPECT_EQ(List.Item(2)->Name(), "held");  // the sanitizer build catches a freed item here
+  EXPECT_EQ(List.Item(0)->Owner(), &List);
+}
+
+TEST(DataObjectListTest, NonOwningListLetsRemovedItemsGo) {
+  TTestItem Kept;
+  {
+    TTestList List;
+    List.SetOwnsObjects(false);
+    List.Add(&Kept);
+    List.Delete(0);
+    EXPECT_EQ(Kept.Owner(), nullptr);
+    Kept.SetUniqueID(42);  // a free object again
+    List.Add(&Kept);
+  }  // the list goes first; its item must not call back into it
+  Kept.SetName("after the list");
+  EXPECT_EQ(Kept.Owner(), nullptr);
+  EXPECT_EQ(Kept.UniqueID(), 42u);
 }

@@ -155,16 +155,10 @@ bool TScriptedReader::ReadList(const TIDInfo& I, TDataObject* V) {
   auto* L = dynamic_cast<TDataObjectList*>(V);
   auto It = ListItems.find(Key(I));
   if (!L || It == ListItems.end()) return false;
-  auto Items = std::move(It->second);
+  std::vector<std::unique_ptr<TDataObject>> Items;
+  for (TDataObject* O : It->second) Items.emplace_back(O);
   ListItems.erase(It);
-  for (size_t K = 0; K < Items.size(); ++K) {
-    try {
-      L->Add(Items[K]);
-    } catch (...) {
-      for (size_t J = K; J < Items.size(); ++J) delete Items[J];
-      throw;
-    }
-  }
+  for (auto& Item : Items) L->AddOwned(std::move(Item));
   return true;
 }
 

@@ -76,8 +76,9 @@ TTestItem* TTestList::AddItem(const std::string& AName, uint32_t AUniqueID) {
   auto Item = std::make_unique<TTestItem>();
   Item->SetName(AName);
   Item->SetUniqueID(AUniqueID);
-  Add(Item.get());
-  return Item.release();
+  TTestItem* Added = Item.get();
+  AddOwned(std::move(Item));
+  return Added;
 }
 
 // ---- TTestObject ----
