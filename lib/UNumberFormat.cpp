@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace vlx {
 
@@ -33,6 +34,13 @@ std::string TNumberFormat::FloatToStr(double AValue) const {
   char Buf[64];
   auto Res = std::to_chars(Buf, Buf + sizeof Buf, AValue, std::chars_format::general, Precision);
   std::string_view Text(Buf, static_cast<size_t>(Res.ptr - Buf));
+  // Next to the largest double, rounding to 15 digits goes past it and the text would not read back:
+  // the last digit is taken one down instead (truncation).
+  double Back = 0;
+  if (std::from_chars(Text.data(), Text.data() + Text.size(), Back).ec == std::errc::result_out_of_range) {
+    size_t E = Text.find('e');
+    if (E != std::string_view::npos && E > 0 && Buf[E - 1] > '0') --Buf[E - 1];
+  }
   std::string Out;
   size_t E = Text.find('e');
   std::string_view Mantissa = Text.substr(0, E);
@@ -60,6 +68,21 @@ bool TNumberFormat::TryStrToFloat(std::string_view AText, double& AValue) const 
     if (AText.empty() || AText[0] == '+' || AText[0] == '-') return false;
   }
   if (AText.empty()) return false;
+  // Only the special values this format writes; from_chars would also take "nan(1)", "infinity"...
+  std::string_view Body = AText[0] == '-' ? AText.substr(1) : AText;
+  if (!Body.empty() && (Body[0] == 'N' || Body[0] == 'n' || Body[0] == 'I' || Body[0] == 'i')) {
+    auto Is = [&](std::string_view AWord) {
+      if (Body.size() != AWord.size()) return false;
+      for (size_t I = 0; I < AWord.size(); ++I)
+        if ((Body[I] & ~0x20) != AWord[I]) return false;
+      return true;
+    };
+    if (Is("NAN")) AValue = std::numeric_limits<double>::quiet_NaN();
+    else if (Is("INF")) AValue = AText[0] == '-' ? -std::numeric_limits<double>::infinity()
+                                                 : std::numeric_limits<double>::infinity();
+    else return false;
+    return true;
+  }
   std::string Buf;
   Buf.reserve(AText.size());
   for (char C : AText) {

@@ -98,6 +98,19 @@ TEST(NumberFormatTest, TextRoundTripKeepsFifteenDigits) {
   }
   EXPECT_TRUE(std::isinf(F.StrToFloat(F.FloatToStr(-std::numeric_limits<double>::infinity()))));
   EXPECT_TRUE(std::isnan(F.StrToFloat(F.FloatToStr(std::nan("")))));
+  // Next to the largest double the rounded text would overflow; it is truncated so that it reads back.
+  const double Max = std::numeric_limits<double>::max();
+  EXPECT_EQ(F.FloatToStr(Max), "1.79769313486231E308");
+  EXPECT_EQ(F.FloatToStr(-Max), "-1.79769313486231E308");
+  for (double V : {Max, -Max, 1.7976931348623155e308}) EXPECT_NEAR(F.StrToFloat(F.FloatToStr(V)), V, std::abs(V) * 1e-14);
+}
+
+TEST(NumberFormatTest, OnlyTheSpecialValuesItWrites) {
+  TNumberFormat F;
+  double V = 0;
+  for (const char* Text : {"NAN", "nan", "INF", "-INF", "inf"}) EXPECT_TRUE(F.TryStrToFloat(Text, V)) << Text;
+  for (const char* Text : {"infinity", "nan(1)", "Infinity", "-nan(0)", "INFx", "NA"})
+    EXPECT_FALSE(F.TryStrToFloat(Text, V)) << Text;
 }
 
 TEST(NumberFormatTest, SeparatorMustNotBelongToANumber) {
