@@ -22,11 +22,13 @@ inline constexpr const char* SConvertInvalidSeparator = "'%s' cannot be a decima
 //
 // FloatToStr writes at most 15 significant digits, trailing zeros dropped; fixed notation for
 // decimal exponents -4..14 ("0.0001", "123456789012345"), otherwise "1.5E-5" / "1E15" (no "+", no
-// leading zeros in the exponent); "NAN", "INF", "-INF" for the special values; -0 as "0".
+// leading zeros in the exponent); "NAN", "INF", "-INF" for the special values; -0 as "0". Next to
+// the largest double the last digit is truncated rather than rounded, so that every text reads back.
 //
 // StrToFloat accepts the whole text or nothing: optional blanks around, an optional sign, digits
 // with at most one decimal separator, an optional exponent with "e" or "E"; "2.5x", "", "1 000" and,
 // with "," as separator, "2.5" are conversion errors. A value beyond the range of a double is one too.
+// Of the special values only "NAN", "INF" and "-INF" (any case) are read.
 class TNumberFormat {
 public:
   static constexpr int Precision = 15;
