@@ -39,14 +39,21 @@ void TFloatCheck::CheckFlags() {
   throw EFloatError(SFloatInvalidOp);
 }
 
+// Inside a guard, a value that is not finite usually comes from an earlier step whose flag is still
+// up (an overflow that produced the infinity): that flag names the failure.
+[[noreturn]] static void NotFinite() {
+  if (GuardDepth > 0) TFloatCheck().Check();
+  throw EFloatError(SFloatInvalidOp);
+}
+
 void CheckFinite(double AValue) {
-  if (!IsFiniteBits(AValue)) throw EFloatError(SFloatInvalidOp);
+  if (!IsFiniteBits(AValue)) NotFinite();
 }
 
 void CheckFinite(std::span<const double> AValues) {
   bool Finite = true;
   for (double V : AValues) Finite &= IsFiniteBits(V);
-  if (!Finite) throw EFloatError(SFloatInvalidOp);
+  if (!Finite) NotFinite();
 }
 
 }  // namespace vlx

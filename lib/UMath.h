@@ -2,6 +2,8 @@
 // generalised natural spline. Arrays are plain spans of doubles; nothing here resizes them.
 #pragma once
 
+#include "UFloatCheck.h"
+
 #include "UErrors.h"
 
 #include <bit>
@@ -36,15 +38,19 @@ inline void FillDouble(std::span<double> ADest, double AValue) {
 // n*n without 32-bit overflow.
 inline std::int64_t sqr(int N) { return static_cast<std::int64_t>(N) * N; }
 
-// Base^Exponent for Base > 0. A base of zero or below takes the logarithm of 2^(e*log2(b)) out of
-// its domain, which raises the division-by-zero or invalid-operation flag for the enclosing guard.
+// Base^Exponent for Base > 0. A base of zero or below is a domain error: the logarithm of
+// 2^(e*log2(b)) raises the division-by-zero or invalid-operation flag, reported at once.
 inline double Power(double ABase, double AExponent) {
-  if (ABase > 0) return std::pow(ABase, AExponent);
-  return std::exp2(AExponent * std::log2(ABase));
+  TFloatCheck Guard;
+  double Result = ABase > 0 ? std::pow(ABase, AExponent) : std::exp2(AExponent * std::log2(ABase));
+  Guard.Check(Result);
+  return Result;
 }
 
 // x^n by repeated squaring over the bits of |n|; the reciprocal for negative n; 1 for n = 0.
+// Checked: 0^-1 is a division by zero, a result beyond the range an overflow.
 inline double IntPower(double X, int N) {
+  TFloatCheck Guard;
   unsigned E = N < 0 ? 0u - static_cast<unsigned>(N) : static_cast<unsigned>(N);
   double Result = 1.0;
   while (E != 0) {
@@ -52,10 +58,17 @@ inline double IntPower(double X, int N) {
     E >>= 1;
     if (E != 0) X *= X;
   }
-  return N < 0 ? 1.0 / Result : Result;
+  if (N < 0) Result = 1.0 / Result;
+  Guard.Check(Result);
+  return Result;
 }
 
-inline double Power2(double X) { return std::exp2(X); }
+inline double Power2(double X) {
+  TFloatCheck Guard;
+  double Result = std::exp2(X);
+  Guard.Check(Result);
+  return Result;
+}
 
 // 0 for +0 and -0, -1 when the sign bit is set, +1 otherwise.
 inline std::int8_t sign(double X) {

@@ -44,6 +44,8 @@ double SecondDiffAt(const double* Y, int N, int I) {
 }
 
 TPeakMax FindPeakMax(const TSignal& S) {
+  // Its own guard: a 0/0 in the interpolation is reported as such before a caller builds on it.
+  TFloatCheck Guard;
   double YMax = 0.0;
   int IMax = 0;
   for (int I = 0; I <= S.N; ++I) {
@@ -60,6 +62,7 @@ TPeakMax FindPeakMax(const TSignal& S) {
   const double D0 = DiffAt(S.Y, S.N, IMax);
   const double D1 = DiffAt(S.Y, S.N, IMax + 1);
   const double XMax = S.X[IMax] + (S.X[IMax + 1] - S.X[IMax]) * D0 / (D0 - D1);
+  Guard.Check(XMax);
   return {XMax, YMax, IMax};
 }
 

@@ -73,11 +73,13 @@ TEST(BaseLineTest, LinearBaseLine) {
   for (int I = 2; I <= 8; ++I) Expected[I] = 0;
   EXPECT_EQ(Base, Expected);
 
-  // A sloping line through the marker points; reversed bounds construct nothing.
-  L = 3, R = 7;
+  // A sloping line through the marker points (2, 0) and (5, 6); reversed bounds construct nothing.
+  L = 2, R = 5;
   LinearBaseLine(X11, Y11, L, R, Base, false);
-  EXPECT_EQ(Base[3], 1.0);
-  EXPECT_EQ(Base[5], 1.0);
+  EXPECT_EQ(Base[2], 0.0);
+  EXPECT_EQ(Base[3], 2.0);
+  EXPECT_EQ(Base[4], 4.0);
+  EXPECT_EQ(Base[5], 6.0);
   L = 7, R = 3;
   LinearBaseLine(X11, Y11, L, R, Base, false);
   EXPECT_EQ(Base, Y11);

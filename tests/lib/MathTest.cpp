@@ -60,11 +60,18 @@ TEST(MathTest, ScalarHelpers) {
   EXPECT_EQ(V, 0);
 }
 
-TEST(MathTest, PowerOutsideItsDomainFailsInsideAGuard) {
+TEST(MathTest, PowersAreCheckedOnTheirOwn) {
   volatile double ZeroBase = 0.0;
   volatile double NegativeBase = -1.0;
+  ExpectError<EFloatError>([&] { Power(ZeroBase, 1.5); }, SFloatDivByZero);
+  ExpectError<EFloatError>([&] { Power(NegativeBase, 0.5); }, SFloatInvalidOp);
+  ExpectError<EFloatError>([&] { Power(10.0, 400.0); }, SFloatOverflow);
+  ExpectError<EFloatError>([&] { IntPower(ZeroBase, -1); }, SFloatDivByZero);
+  ExpectError<EFloatError>([&] { IntPower(1e200, 2); }, SFloatOverflow);
+  ExpectError<EFloatError>([&] { Power2(2000.0); }, SFloatOverflow);
+  // Inside a guard the same failures are the guard's.
   ExpectError<EFloatError>([&] { TFloatCheck G; double R = Power(ZeroBase, 1.5); G.Check(R); }, SFloatDivByZero);
-  ExpectError<EFloatError>([&] { TFloatCheck G; double R = Power(NegativeBase, 0.5); G.Check(R); }, SFloatInvalidOp);
+  EXPECT_EQ(IntPower(2.0, -2), 0.25);
 }
 
 TEST(MathTest, PartSumClampsItsRange) {

@@ -245,3 +245,30 @@ TEST(PeakParamTest, NumericFailuresAndChecks) {
     ExpectError<EAssertionFailed>([&] { GetPeakContourParam(TriX, TriY, C.Level, 0.8); }, Message);
   }
 }
+
+TEST(PeakParamTest, RulesASymmetricPeakCannotShow) {
+  // Where the signal already falls at the maximum, the zero of the derivative lies in the interval
+  // before it: derivatives 1.5 at x = 1 and -0.5 at x = 2 put it at 1.75, not in 2..3.
+  const TPeakMax Falling = GetPeakMax(Range(5), std::vector<double>{0, 2, 3, 1, 0});
+  EXPECT_EQ(Falling.Imax, 1);
+  EXPECT_NEAR(Falling.Xmax, 1.75, 1e-12);
+
+  // Moments take the right end of each interval: (u, w) = (1, 2), (2, 3), (3, 4), dx = 1; the
+  // fractions are worked out by hand.
+  const TStatMoments M = GetStatMoments(Range(4), std::vector<double>{1, 2, 3, 4});
+  EXPECT_NEAR(M.M0, 9.0, 1e-12);
+  EXPECT_NEAR(M.M1, 20.0 / 9, 1e-12);
+  EXPECT_NEAR(M.M2, 450.0 / 729, 1e-12);
+  EXPECT_NEAR(M.M3, -1314.0 / 6561, 1e-12);
+  EXPECT_NEAR(M.M4, 38934.0 / 59049, 1e-12);
+  EXPECT_NEAR(M.skew, M.M3 / std::pow(M.M2, 1.5), 1e-12);
+}
+
+TEST(PeakParamTest, FloatingPointFailureOfTheMaximumIsReportedAsSuch) {
+  // Equal derivatives on both sides of the maximum: the interpolation is 0/0.
+  const std::vector<double> Y = {1, 2, 1, 2, 1.9};
+  ExpectError<EFloatError>([&] { GetPeakMax(Range(5), Y); }, SFloatInvalidOp);
+  ExpectError<EFloatError>([&] { GetPeakD(Range(5), Y, 0.5); }, SFloatInvalidOp);
+  ExpectError<EFloatError>([&] { GetPeakContourParam(Range(5), Y, 0.2, 0.8); }, SFloatInvalidOp);
+  ExpectError<EFloatError>([&] { GetPeakFrameParam(Range(5), Y); }, SFloatInvalidOp);
+}

@@ -228,3 +228,12 @@ TEST(SmoothTest, RejectedArgumentsLeaveTheOutput) {
   ExpectError<EFloatError>([&] { MovingAverageFilter(3, 1, std::vector<double>(6, 1.7e308), Out); }, SFloatOverflow);
   EXPECT_EQ(Out, Untouched);
 }
+
+TEST(SmoothTest, OverflowIsReportedAsOverflowInAnyPass) {
+  // The first pass overflows; the second meets the infinity it left.
+  const double C = 0.6e308;
+  const std::vector<double> Y = {0, 0, C, C, C, 0};
+  std::vector<double> Out(Y.size());
+  for (int P : {1, 2})
+    ExpectError<EFloatError>([&] { WeightedAverageFilter(3, P, Y, Out); }, SFloatOverflow);
+}
