@@ -48,9 +48,8 @@ inline double Power(double ABase, double AExponent) {
 }
 
 // x^n by repeated squaring over the bits of |n|; the reciprocal for negative n; 1 for n = 0.
-// Checked: 0^-1 is a division by zero, a result beyond the range an overflow.
-inline double IntPower(double X, int N) {
-  TFloatCheck Guard;
+// Unchecked: for loops that run inside a guard of their own.
+inline double IntPowerInGuard(double X, int N) {
   unsigned E = N < 0 ? 0u - static_cast<unsigned>(N) : static_cast<unsigned>(N);
   double Result = 1.0;
   while (E != 0) {
@@ -58,7 +57,13 @@ inline double IntPower(double X, int N) {
     E >>= 1;
     if (E != 0) X *= X;
   }
-  if (N < 0) Result = 1.0 / Result;
+  return N < 0 ? 1.0 / Result : Result;
+}
+
+// The same, checked: 0^-1 is a division by zero, a result beyond the range an overflow.
+inline double IntPower(double X, int N) {
+  TFloatCheck Guard;
+  double Result = IntPowerInGuard(X, N);
   Guard.Check(Result);
   return Result;
 }

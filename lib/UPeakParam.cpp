@@ -43,9 +43,20 @@ double SecondDiffAt(const double* Y, int N, int I) {
   return (DiffAt(Y, N, I + 1) - DiffAt(Y, N, I - 1)) / 2;
 }
 
-TPeakMax FindPeakMax(const TSignal& S) {
-  // Its own guard: a 0/0 in the interpolation is reported as such before a caller builds on it.
+// The zero of the derivative next to the highest point AIMax, moved one back where the signal
+// already falls there. Its own guard: a 0/0 here is reported as such before a caller builds on it.
+// Kept out of line: the guard's barrier would otherwise pin the search loop's maximum in memory.
+[[gnu::noinline]] TPeakMax InterpolatedMax(const TSignal& S, int AIMax, double AYMax) {
   TFloatCheck Guard;
+  if (sign(DiffAt(S.Y, S.N, AIMax)) == -1) --AIMax;
+  const double D0 = DiffAt(S.Y, S.N, AIMax);
+  const double D1 = DiffAt(S.Y, S.N, AIMax + 1);
+  const double XMax = S.X[AIMax] + (S.X[AIMax + 1] - S.X[AIMax]) * D0 / (D0 - D1);
+  Guard.Check(XMax);
+  return {XMax, AYMax, AIMax};
+}
+
+TPeakMax FindPeakMax(const TSignal& S) {
   double YMax = 0.0;
   int IMax = 0;
   for (int I = 0; I <= S.N; ++I) {
@@ -54,16 +65,11 @@ TPeakMax FindPeakMax(const TSignal& S) {
       IMax = I;
     }
   }
-  // The interpolation below needs a neighbour on each side of the maximum.
+  // The interpolation needs a neighbour on each side of the maximum.
   if (!(YMax > 0)) throw EPeakParam(SPeakMaxNotAboveZero);
   if (IMax == 0) throw EPeakParam(SPeakMaxOnFirstPoint);
   if (IMax == S.N) throw EPeakParam(SPeakMaxOnLastPoint);
-  if (sign(DiffAt(S.Y, S.N, IMax)) == -1) --IMax;  // the signal already falls: the zero lies before
-  const double D0 = DiffAt(S.Y, S.N, IMax);
-  const double D1 = DiffAt(S.Y, S.N, IMax + 1);
-  const double XMax = S.X[IMax] + (S.X[IMax + 1] - S.X[IMax]) * D0 / (D0 - D1);
-  Guard.Check(XMax);
-  return {XMax, YMax, IMax};
+  return InterpolatedMax(S, IMax, YMax);
 }
 
 double PeakY(const TSignal& S, double U) {
@@ -160,9 +166,10 @@ TStatMoments GetStatMoments(std::span<const double> AX, std::span<const double> 
     const double Dx = X[I + 1] - X[I];
     const double U = X[I + 1] - M.M1;
     const double W = Y[I + 1];
-    Second += IntPower(U, 2) * W * Dx;
-    Third += IntPower(U, 3) * W * Dx;
-    Fourth += IntPower(U, 4) * W * Dx;
+    // This function's guard covers the powers.
+    Second += IntPowerInGuard(U, 2) * W * Dx;
+    Third += IntPowerInGuard(U, 3) * W * Dx;
+    Fourth += IntPowerInGuard(U, 4) * W * Dx;
   }
   M.M2 = Second / Area;
   M.M3 = Third / Area;
