@@ -1,3 +1,4 @@
+#include "BinaryFixture.h"
 #include "Recorders.h"
 #include "TestClasses.h"
 #include "UBINFiler.h"
@@ -46,53 +47,6 @@ protected:
   }
 };
 
-// Binary fixtures from readable parts: records, nested objects and the root header.
-struct TBin {
-  std::string Bytes;
-
-  static std::string LE(uint64_t V, int N) {
-    std::string S;
-    for (int I = 0; I < N; ++I) S += static_cast<char>((V >> (8 * I)) & 0xFF);
-    return S;
-  }
-  TBin& Fixed(uint16_t AStat, uint16_t AProp, const std::string& APayload) {
-    Bytes += LE(AStat, 2) + LE(AProp, 2) + LE(APayload.size(), 2) + APayload;
-    return *this;
-  }
-  TBin& Sized(uint16_t AStat, uint16_t AProp, uint16_t AType, const std::string& APayload,
-              std::optional<int32_t> ASize = {}) {
-    int32_t Size = ASize.value_or(static_cast<int32_t>(APayload.size()));
-    Bytes += LE(AStat, 2) + LE(AProp, 2) + LE(AType, 2) + LE(static_cast<uint32_t>(Size), 4) + APayload;
-    return *this;
-  }
-  TBin& Object(uint16_t AStat, uint16_t AProp, uint16_t AClassID, const TBin& AInner, std::optional<int32_t> ASize = {}) {
-    return Sized(AStat, AProp, AClassID, AInner.Bytes, ASize);
-  }
-  // The whole stream: header (signature, CRC or 0, data size) and these records.
-  std::vector<uint8_t> Root(bool ACrc = true, std::optional<int32_t> ADataSize = {},
-                            const std::string& ASignature = "DATASTORE BINFile#") const {
-    std::string Tail = LE(static_cast<uint32_t>(ADataSize.value_or(static_cast<int32_t>(Bytes.size()))), 4) + Bytes;
-    uint32_t Crc = ACrc ? Crc32(Tail) : 0;
-    std::string All = std::string(1, static_cast<char>(ASignature.size())) + ASignature + LE(Crc, 4) + Tail;
-    return {All.begin(), All.end()};
-  }
-};
-
-std::string D(double V) { return TBin::LE(std::bit_cast<uint64_t>(V), 8); }
-
-std::vector<uint8_t> Write(TDataObject& AObj) {
-  TMemoryStream S;
-  TBINWriter W(&S);
-  W.WriteRoot(&AObj);
-  return S.Bytes();
-}
-
-void Read(const std::vector<uint8_t>& ABytes, TDataObject& AObj, bool AIgnoreCRC = false) {
-  TMemoryStream S(ABytes);
-  TBINReader R(&S);
-  R.ReadRoot(&AObj, AIgnoreCRC);
-}
-
 }  // namespace
 
 TEST(Crc32Test, CheckValue) {
@@ -128,7 +82,7 @@ TEST(BINFilerTest, GoldenBytesOfOneDoubleArray) {
   EXPECT_EQ(TBin().Sized(10006, 1, 24, D(1.0) + D(2.0)).Root(), Expected);
 
   TPointsRoot Copy;
-  Read(Expected, Copy);
+  ReadBinary(Expected, Copy);
   EXPECT_THAT(Copy.Points, ElementsAre(1.0, 2.0));
 }
 
@@ -159,7 +113,7 @@ TEST(BINFilerTest, EveryTypeCodeRoundTrips) {
   TTestObject Copy;
   Copy.SetText("default");
   Copy.Values = {9, 9};
-  Read(Write(Obj), Copy);
+  ReadBinary(WriteBinary(Obj), Copy);
   EXPECT_EQ(Copy.ByteValue(), 255);
   EXPECT_EQ(Copy.IntValue(), std::numeric_limits<int32_t>::min());
   EXPECT_EQ(Copy.CardValue(), 0xFFFFFFFFu);
@@ -182,44 +136,44 @@ TEST(BINFilerTest, EveryTypeCodeRoundTrips) {
   EXPECT_TRUE(Copy.Values.empty());
   EXPECT_THAT(Copy.ExtValues, ElementsAre(1.5L, -2.25L, std::numeric_limits<long double>::denorm_min()));
   // Writing the copy gives the same bytes.
-  EXPECT_EQ(Write(Copy), Write(Obj));
+  EXPECT_EQ(WriteBinary(Copy), WriteBinary(Obj));
 }
 
 TEST(BINFilerTest, LinksSeeTheLoadBracket) {
   TTestList List;
   List.AddItem("a");
-  auto Bytes = Write(List);
+  auto Bytes = WriteBinary(List);
   TTestList Copy;
   TRecordingLink Link(&Copy);
-  Read(Bytes, Copy);
+  ReadBinary(Bytes, Copy);
   EXPECT_THAT(Link.Raw, ElementsAre("10033:-1:-1", "10033:-101:0", "10033:-2:-1"));
 }
 
 TEST(BINFilerTest, ChecksumHandling) {
   TPointsRoot Root;
   Root.Points = {1.0, 2.0, 3.0};
-  auto Good = Write(Root);
+  auto Good = WriteBinary(Root);
   auto Flipped = Good;
   Flipped.back() ^= 0x01;
 
   TPointsRoot A;
   A.Points = {42};
   try {
-    Read(Flipped, A);
+    ReadBinary(Flipped, A);
     FAIL() << "no CRC error";
   } catch (const EDataReadWriteCRC& E) {
     EXPECT_STREQ(E.what(), "Error: wrong CRC32, file corrupted");
   }
   EXPECT_THAT(A.Points, ElementsAre(42));  // untouched: the check comes before reading
 
-  Read(Flipped, A, true);
+  ReadBinary(Flipped, A, true);
   ASSERT_EQ(A.Points.size(), 3u);
   EXPECT_NE(A.Points[2], 3.0);
 
   // A CRC field of 0 means "not checked".
   std::memset(Flipped.data() + BinSignatureField, 0, 4);
   TPointsRoot B;
-  Read(Flipped, B);
+  ReadBinary(Flipped, B);
   EXPECT_EQ(B.Points.size(), 3u);
 }
 
@@ -260,7 +214,7 @@ TEST(BINFilerTest, LenientReading) {
   TTestObject Obj;
   Obj.SetIntValue(3);
   Obj.SetColour(tcBlue);
-  Read(Body.Root(), Obj);
+  ReadBinary(Body.Root(), Obj);
   EXPECT_EQ(Obj.IntValue(), 3);
   EXPECT_EQ(Obj.Colour(), tcRed);
   EXPECT_EQ(Obj.Text(), "\xD0\x9F\xD1\x80\xD0\xB8");  // "При"
@@ -314,7 +268,7 @@ TEST(BINFilerTest, HostileStreams) {
   for (const auto& C : Cases) {
     TTestObject Obj;
     try {
-      Read(C.Bytes, Obj);
+      ReadBinary(C.Bytes, Obj);
       ADD_FAILURE() << C.What << ": no error";
     } catch (const EDataReadWrite& E) {
       EXPECT_THAT(E.what(), ::testing::HasSubstr(C.Message)) << C.What;
@@ -322,14 +276,14 @@ TEST(BINFilerTest, HostileStreams) {
   }
   // The valid one reads.
   TTestObject Obj;
-  Read(Valid.Root(), Obj);
+  ReadBinary(Valid.Root(), Obj);
   EXPECT_EQ(Obj.Text(), "text");
   EXPECT_EQ(Obj.Child()->Value(), 1);
 }
 
 TEST(BINFilerTest, ReaderProbing) {
   TTestObject Obj;
-  auto Bytes = Write(Obj);
+  auto Bytes = WriteBinary(Obj);
   TMemoryStream S(Bytes);
   EXPECT_EQ(Obj.GetReaderCanHandle(S), &TBINReader::Class());
   EXPECT_EQ(Obj.GetWriterByType(TFileFormatType::fftBIN), &TBINWriter::Class());
@@ -394,7 +348,7 @@ TEST(BINFilerTest, DerivedFormatsCarryTheirOwnSignature) {
   EXPECT_EQ(std::string(Bytes.begin() + 1, Bytes.begin() + 19), "OTHERDOC BINFile##");
 
   const TDataReaderClass& Other = MakeBinReaderClass<TOtherBINReader>();
-  TMemoryStream Mine(Bytes), Base(Write(Root));
+  TMemoryStream Mine(Bytes), Base(WriteBinary(Root));
   EXPECT_TRUE(Other.CanHandle(Mine));
   EXPECT_FALSE(Other.CanHandle(Base));
   Base.SetPosition(0);
@@ -422,11 +376,11 @@ TEST(BINFilerTest, ObserverFailureDuringLoadLeavesLiveItems) {
   TTestList List;
   List.AddItem("a");
   List.AddItem("b");
-  auto Bytes = Write(List);
+  auto Bytes = WriteBinary(List);
   TTestList Copy;
   TRecordingLink Link(&Copy);
   Link.OnItemAdd = [](TDataLinkList*, int) { throw std::runtime_error("view failed"); };
-  EXPECT_THROW(Read(Bytes, Copy), std::runtime_error);
+  EXPECT_THROW(ReadBinary(Bytes, Copy), std::runtime_error);
   ASSERT_EQ(Copy.Count(), 1);
   EXPECT_EQ(Copy.Item(0)->Name(), "a");
   EXPECT_EQ(Copy.Item(0)->Owner(), &Copy);

@@ -2,10 +2,14 @@
 #pragma once
 
 #include "UBINFiler.h"
+#include "UCrc32.h"
 #include "UStreams.h"
 
 #include <cstdint>
+#include <bit>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace vlx::test {
@@ -18,10 +22,10 @@ inline std::vector<uint8_t> WriteBinary(TDataObject& ARoot) {
   return S.Bytes();
 }
 
-inline void ReadBinary(const std::vector<uint8_t>& ABytes, TDataObject& ARoot) {
+inline void ReadBinary(const std::vector<uint8_t>& ABytes, TDataObject& ARoot, bool AIgnoreCRC = false) {
   TMemoryStream S(ABytes);
   TBINReader R(&S);
-  R.ReadRoot(&ARoot, false);
+  R.ReadRoot(&ARoot, AIgnoreCRC);
 }
 
 // What follows the root header's signature and CRC: the size of the root's records, then the records.
@@ -51,5 +55,39 @@ struct TLEBytes {
     return *this;
   }
 };
+
+// Binary fixtures from readable parts: records, nested objects and the root header.
+struct TBin {
+  std::string Bytes;
+
+  static std::string LE(uint64_t V, int N) {
+    std::string S;
+    for (int I = 0; I < N; ++I) S += static_cast<char>((V >> (8 * I)) & 0xFF);
+    return S;
+  }
+  TBin& Fixed(uint16_t AStat, uint16_t AProp, const std::string& APayload) {
+    Bytes += LE(AStat, 2) + LE(AProp, 2) + LE(APayload.size(), 2) + APayload;
+    return *this;
+  }
+  TBin& Sized(uint16_t AStat, uint16_t AProp, uint16_t AType, const std::string& APayload,
+              std::optional<int32_t> ASize = {}) {
+    int32_t Size = ASize.value_or(static_cast<int32_t>(APayload.size()));
+    Bytes += LE(AStat, 2) + LE(AProp, 2) + LE(AType, 2) + LE(static_cast<uint32_t>(Size), 4) + APayload;
+    return *this;
+  }
+  TBin& Object(uint16_t AStat, uint16_t AProp, uint16_t AClassID, const TBin& AInner, std::optional<int32_t> ASize = {}) {
+    return Sized(AStat, AProp, AClassID, AInner.Bytes, ASize);
+  }
+  // The whole stream: header (signature, CRC or 0, data size) and these records.
+  std::vector<uint8_t> Root(bool ACrc = true, std::optional<int32_t> ADataSize = {},
+                            const std::string& ASignature = "DATASTORE BINFile#") const {
+    std::string Tail = LE(static_cast<uint32_t>(ADataSize.value_or(static_cast<int32_t>(Bytes.size()))), 4) + Bytes;
+    uint32_t Crc = ACrc ? Crc32(Tail) : 0;
+    std::string All = std::string(1, static_cast<char>(ASignature.size())) + ASignature + LE(Crc, 4) + Tail;
+    return {All.begin(), All.end()};
+  }
+};
+
+inline std::string D(double V) { return TBin::LE(std::bit_cast<uint64_t>(V), 8); }
 
 }  // namespace vlx::test
