@@ -55,6 +55,30 @@ TEST(BaseLineTest, ConjunctionPointsOfAPeak) {
   EXPECT_EQ(R, 5);
 }
 
+// Points exactly on the line through the ends: on the line counts as not below it, so an end
+// keeps moving outward past them and is not stepped back inward over them. Traced by hand.
+TEST(BaseLineTest, ConjunctionPointsOnTheLine) {
+  struct {
+    std::vector<double> Y;
+    int ExpectedL, ExpectedR;
+  } Cases[] = {
+      // From 4..6 the ends move out over the zeros, each lying on the line 0 through the ends
+      // (3..8, 2..8, 2..9, 1..9), to the raised ends 0..10; y[1] and y[9] lie below the line 3
+      // through those, so the ends step back to 1..9. Stopping at points on the line gives 2..8.
+      {{3, 0, 0, 0, 3, 6, 3, 0, 0, 0, 3}, 1, 9},
+      // The ends stop at the curve's ends; y[1] and y[5] lie on the line 0 through them, so the
+      // ends are not stepped back.
+      {{0, 0, 3, 6, 3, 0, 0}, 0, 6},
+  };
+  for (const auto& C : Cases) {
+    const int N = static_cast<int>(C.Y.size()) - 1;
+    int L = 0, R = N;
+    LinearBaseLinePoints(Range(N + 1), C.Y, L, R);
+    EXPECT_EQ(L, C.ExpectedL) << ::testing::PrintToString(C.Y);
+    EXPECT_EQ(R, C.ExpectedR) << ::testing::PrintToString(C.Y);
+  }
+}
+
 TEST(BaseLineTest, LinearBaseLine) {
   std::vector<double> Base(11, -1);
   int L = 0, R = 10;
@@ -94,6 +118,8 @@ TEST(BaseLineTest, SplineConjunctionPoints) {
       {4, 6, 4, {3.5, 4, 6, 6.5}},              // chord 2: reach 1 (half the chord)
       {2, 8, 6, {0.5, 1, 2, 8, 9, 9.5}},        // halving steps towards the reach
       {3, 7, 2, {3, 7}},                        // two points are the bounds themselves
+      {3, 6, 4, {2.25, 3, 6, 6.75}},            // chord 3 not longer than the left margin 3: half of it
+      {4, 7, 4, {3.25, 4, 7, 7.75}},            // chord 3 not longer than the right margin 3: half of it
   };
   for (const auto& C : Cases) {
     std::vector<double> CX(C.K), CY(C.K);

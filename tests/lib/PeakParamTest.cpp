@@ -99,6 +99,78 @@ TEST(PeakParamTest, PeakYAndPeakD) {
   EXPECT_NEAR(Low.Right, 1.5, 1e-12);
 }
 
+// A sample lying exactly on the level h: reaching h counts as crossing it on either side, while
+// leaving h on the way up or down does not. Half-widths worked out by hand at level 0.5, h = 1.
+TEST(PeakParamTest, LevelCrossingTies) {
+  struct {
+    std::vector<double> Y;
+    double Left, Right;
+  } Cases[] = {
+      // Maximum 2 at x = 4, falling there: xmax = 3 + 0.75/(0.75+0.25) = 3.75. y[1] = h after 0
+      // crosses at 1 (not at 2.5 after the dip); y[5] = h after 2 crosses at 5 (not at 6 + 1/3).
+      {{0, 1, 0.5, 1.5, 2, 1, 1.5, 0}, 3.75 - 1, 5 - 3.75},
+      // Starting on h is no crossing: the rise 0 -> 1.5 crosses at 2 + 1/1.5 = 8/3; xmax = 4
+      // (derivative 0 there); the fall 1.5 -> 0 crosses at 5 + 0.5/1.5 = 16/3.
+      {{1, 1.5, 0, 1.5, 2, 1.5, 0}, 4.0 / 3, 4.0 / 3},
+      // Falling at the maximum, so imax = 2 and xmax = 2 + 0.5/0.75 = 8/3; the right search starts
+      // with y[1] = h, y[2] = 0.5, which is no crossing (h is not above h): 2 -> 0 crosses at 3.5.
+      {{0, 1, 0.5, 2, 0}, 8.0 / 3 - 1, 3.5 - 8.0 / 3},
+  };
+  for (const auto& C : Cases) {
+    const TPeakHalfWidths D = GetPeakD(Range(static_cast<int>(C.Y.size())), C.Y, 0.5);
+    EXPECT_NEAR(D.Left, C.Left, 1e-12) << ::testing::PrintToString(C.Y);
+    EXPECT_NEAR(D.Right, C.Right, 1e-12) << ::testing::PrintToString(C.Y);
+  }
+}
+
+// An asymmetric peak on x = 0 .. 9, every value worked out by hand with fractions.
+//   d1 = Diff (y)  = (1, 7/2, 9/2, 0, -5/2, -3/2, -1, -3/2, -1, 0)
+//   d2 = Diff (d1) = (5/2, 7/4, -7/4, -7/2, -3/4, 3/4, ...)
+//   maximum 10 at 3 with d1 = 0 there: xmax = 3.
+// Frame: left inflection in 1..2 (d2 7/4 -> -7/4): xp = 1.5, yp = 1 + 0.5*6 = 4,
+//   slope 7/2 + 0.5*1 = 4, intercept 4 - 1.5*4 = -2; right in 4..5 (d2 -3/4 -> 3/4): xp = 4.5,
+//   yp = 7 - 0.5*2 = 6, slope -5/2 + 0.5*1 = -2, intercept 6 + 4.5*2 = 15.
+//   Apex X_f = (-2 - 15)/(-2 - 4) = 17/6, A_f = -2 + 4*17/6 = 28/3; the tangents reach 0 at 0.5
+//   and 7.5: W_m = 7/3, W_p = 14/3, W = 7; feet Q_m = y(0.5) = 0.5, Q_p = y(7.5) = 2.
+//   v = 10/(28/3) = 15/14; s_v = (3 - 17/6)/((1 - 15/14)*7) = (1/6)/(-1/2) = -1/3;
+//   t_m = 0.5/(28/3) = 3/56, t_p = 2/(28/3) = 3/14, s_t = (12 - 3)/(12 + 3) = 3/5.
+// Contour: level 5 is crossed at 1 + 4/6 = 5/3 and at 5 (a sample on it); level 2 at 7/6 and 7.5;
+//   level 8 at 7/3 and 11/3. So W05 = (4/3, 2), Wt = (11/6, 9/2), Wv = (2/3, 2/3).
+TEST(PeakParamTest, AsymmetricPeak) {
+  const auto X = Range(10);
+  const std::vector<double> Y = {0, 1, 7, 10, 7, 5, 4, 3, 1, 1};
+
+  using PF = TPeakFrameParam;
+  const PF F = GetPeakFrameParam(X, Y);
+  const struct {
+    double PF::*Field;
+    double Value;
+  } Frame[] = {{&PF::Xp_m, 1.5},      {&PF::Yp_m, 4},        {&PF::Xp_p, 4.5},        {&PF::Yp_p, 6},
+               {&PF::B_m, 4},         {&PF::A_m, -2},        {&PF::B_p, -2},          {&PF::A_p, 15},
+               {&PF::X_f, 17.0 / 6},  {&PF::A_f, 28.0 / 3},  {&PF::Q_m, 0.5},         {&PF::Q_p, 2},
+               {&PF::W_m, 7.0 / 3},   {&PF::W_p, 14.0 / 3},  {&PF::W, 7},             {&PF::s_prime, 2.0 / 3},
+               {&PF::s, 1.0 / 3},     {&PF::v, 15.0 / 14},   {&PF::s_v, -1.0 / 3},    {&PF::t, 15.0 / 112},
+               {&PF::t_m, 3.0 / 56},  {&PF::t_p, 3.0 / 14},  {&PF::s_t, 0.6}};
+  static_assert(std::size(Frame) == PF::Fields.size());
+  for (const auto& C : Frame) EXPECT_NEAR(F.*C.Field, C.Value, 1e-12) << "field " << &C - Frame;
+
+  // s = (2 - 4/3)/(10/3) = 1/5; v = (1/2, 2/3); t = (1 - 8/11, 1 - 4/9) = (3/11, 5/9);
+  // s_v = (1/6)/(7/6) = 1/7; s_t = (55 - 27)/(55 + 27) = 14/41; e = (y(1/3), y(7))/10.
+  using PC = TPeakContourParam;
+  const PC P = GetPeakContourParam(X, Y, 0.2, 0.8);
+  const struct {
+    double PC::*Field;
+    double Value;
+  } Contour[] = {{&PC::Xmax, 3},         {&PC::Ymax, 10},        {&PC::Wvm, 2.0 / 3},     {&PC::Wvp, 2.0 / 3},
+                 {&PC::W05m, 4.0 / 3},   {&PC::W05p, 2},         {&PC::Wtm, 11.0 / 6},    {&PC::Wtp, 4.5},
+                 {&PC::W, 10.0 / 3},     {&PC::s, 0.2},          {&PC::s_prime, 0.6},     {&PC::e_m, 1.0 / 30},
+                 {&PC::e_p, 0.3},        {&PC::s_v, 1.0 / 7},    {&PC::s_t, 14.0 / 41},   {&PC::v_m, 0.5},
+                 {&PC::v_p, 2.0 / 3},    {&PC::v, 7.0 / 12},     {&PC::t_m, 3.0 / 11},    {&PC::t_p, 5.0 / 9},
+                 {&PC::t, 41.0 / 99}};
+  static_assert(std::size(Contour) == PC::Fields.size());
+  for (const auto& C : Contour) EXPECT_NEAR(P.*C.Field, C.Value, 1e-12) << "field " << &C - Contour;
+}
+
 TEST(PeakParamTest, PlateauTakesItsFirstPoint) {
   const std::vector<double> Y = {0, 1, 3, 3, 2, 0};
   const TPeakMax Max = GetPeakMax(Range(6), Y);
