@@ -225,9 +225,9 @@ TEST(PeakParamTest, GaussianMatchesAnalyticValues) {
   ExpectRelative(F.W_m, 2 * Sigma, Tol, "W_m");
   ExpectRelative(F.W_p, 2 * Sigma, Tol, "W_p");
   ExpectRelative(F.W, 4 * Sigma, Tol, "W");
-  // The index-based second derivative is a 5-point stencil whose zero lies sigma/30 outside the
-  // true inflection point here; at the feet, where the signal changes by 20 % per sigma, that
-  // becomes 0.7 %.
+  // The index-based second derivative is a 5-point stencil whose zero lies about a 28th of a sample
+  // (sigma/280) outside the true inflection point here; at the feet, where the signal changes by
+  // 20 % per sample, that becomes 0.7 %.
   ExpectRelative(F.Q_m, Foot, 0.01, "Q_m");
   ExpectRelative(F.Q_p, Foot, 0.01, "Q_p");
   ExpectRelative(F.s_prime, 0.5, Tol, "s_prime");
