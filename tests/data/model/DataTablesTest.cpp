@@ -1,4 +1,4 @@
-#include "../lib/ExpectError.h"
+#include "ExpectError.h"
 #include "Recorders.h"
 #include "TestClasses.h"
 #include "UBINFiler.h"

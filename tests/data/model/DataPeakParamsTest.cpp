@@ -1,6 +1,6 @@
 // Peak parameter records and the visibility switches: values, range checks, messages, and the filed form.
 #include "BinaryFixture.h"
-#include "../lib/ExpectError.h"
+#include "ExpectError.h"
 #include "Recorders.h"
 #include "UDataPeakParams.h"
 
