@@ -1,10 +1,15 @@
 // The one registration of the data layer's persisted classes, group by group in the fixed order.
 #include "UClassDictionary.h"
+#include "UDataAlgorithms.h"
 #include "UDataCurvePoints.h"
+#include "UDataCurves.h"
+#include "UDataExps.h"
 #include "UDataMarkers.h"
 #include "UDataObject.h"
 #include "UDataPeakParams.h"
+#include "UDataStore.h"
 #include "UDataTables.h"
+#include "UDataZones.h"
 
 namespace vlx {
 
@@ -13,6 +18,8 @@ void RegisterDataClasses() {
   if (Done) return;
   Done = true;
   auto& D = TClassDictionary::Instance();
+  // file information
+  D.RegisterClasses({&TDataFileInfo::ClassInfo()});
   // object model
   D.RegisterClasses({&TDataObjectList::ClassInfo()});
   // point arrays
@@ -20,13 +27,25 @@ void RegisterDataClasses() {
       {&TDataCurvePoints::ClassInfo(), &TDataCurvePointsXY::ClassInfo(), &TDataCurvePointsXYZ::ClassInfo()});
   // markers
   D.RegisterClasses({&TDataMarker::ClassInfo(), &TDataMarkerList::ClassInfo()});
+  // algorithm lists
+  D.RegisterClasses({&TDataAlgorithmPreList::ClassInfo(), &TDataAlgorithmPostList::ClassInfo()});
   // peak parameter records
   D.RegisterClasses({&TDataStatMoments::ClassInfo(), &TDataPeakContourParams::ClassInfo(),
                      &TDataPeakFrameParams::ClassInfo(), &TDataPeakParamsVisibility::ClassInfo()});
+  // zones
+  D.RegisterClasses({&TDataZone::ClassInfo(), &TDataZoneList::ClassInfo()});
+  // curves
+  D.RegisterClasses({&TDataCurveZone::ClassInfo(), &TDataCurveZoneList::ClassInfo(), &TDataCurveSource::ClassInfo(),
+                     &TDataCurveSourceList::ClassInfo(), &TDataCurveZoneAverage::ClassInfo()});
   // parameter tables
   D.RegisterClasses({&TDataStringValue::ClassInfo(), &TDataFloatValue::ClassInfo(), &TDataParamDecl::ClassInfo(),
                      &TDataParamDeclList::ClassInfo(), &TDataParamValue::ClassInfo(),
                      &TDataParamValueList::ClassInfo()});
+  // experiments
+  D.RegisterClasses({&TDataExp::ClassInfo(), &TDataExpList::ClassInfo(), &TDataExpZone::ClassInfo(),
+                     &TDataExpZoneList::ClassInfo()});
+  // document root
+  D.RegisterClasses({&TDataStore::ClassInfo()});
 }
 
 }  // namespace vlx

@@ -1,0 +1,12 @@
+#include "UVersion.h"
+
+#include "UVersionInfo.h"
+
+namespace vlx {
+
+std::string ProductVersion() {
+  return std::to_string(VLX_VERSION_MAJOR) + "." + std::to_string(VLX_VERSION_MINOR) + "." +
+         std::to_string(VLX_VERSION_PATCH) + "." + std::to_string(VLX_VERSION_BUILD);
+}
+
+}  // namespace vlx

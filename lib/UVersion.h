@@ -1,0 +1,11 @@
+// The program's version, as the version information of both programs gives it.
+#pragma once
+
+#include <string>
+
+namespace vlx {
+
+// The fixed version numbers as "%d.%d.%d.%d" ("0.1.0.0").
+std::string ProductVersion();
+
+}  // namespace vlx
