@@ -431,6 +431,27 @@ void TDataCurveSourceList::Delete(int AIndex) {
   TDataObjectList::Delete(AIndex);
 }
 
+template <typename F>
+void TDataCurveSourceList::ForEachCurveZoneList(F AAction) const {
+  TDataExpList* EL = OwnerExpList();
+  if (!FZones || !EL) return;
+  int ExpIndex = EL->IndexOf(OwnerExp());
+  for (int I = 0; I < FZones->Count(); ++I) {
+    TDataExpZoneList* EZL = FZones->Items(I)->ExpZoneList();
+    if (ExpIndex >= 0 && ExpIndex < EZL->Count()) AAction(*EZL->Items(ExpIndex)->CurvesZone());
+  }
+}
+
+void TDataCurveSourceList::BeginUpdate() {
+  TDataObjectList::BeginUpdate();
+  ForEachCurveZoneList([](TDataCurveZoneList& L) { L.LockAverage(); });
+}
+
+void TDataCurveSourceList::EndUpdate() {
+  TDataObjectList::EndUpdate();
+  ForEachCurveZoneList([](TDataCurveZoneList& L) { L.UnlockAverage(); });
+}
+
 bool TDataCurveSourceList::IsUniqueName(const std::string& AName, int AToIndex) const {
   int Last = (AToIndex < 0 || AToIndex >= Count()) ? Count() - 1 : AToIndex;
   for (int I = 0; I <= Last; ++I)

@@ -276,6 +276,11 @@ public:
   TDataExp* OwnerExp() const;
   TDataExpList* OwnerExpList() const;
 
+  // A bracket of the list also holds back the averages of this experiment's curve zones in every
+  // zone: adding n curves recounts each average once.
+  void BeginUpdate() override;
+  void EndUpdate() override;
+
   void ReadData(TDataReader& AReader) override;
   void ItemDataChange(const TDataMessage& AMessage) override;
 
@@ -284,6 +289,9 @@ private:
   // The document side of an add: curve zones in every zone, the template, processing, the name.
   void CurveAdded(int AIndex, TDataCurveSource* ACurve, bool AInserted);
   std::unique_ptr<TDataCurveSource> NewOnGrid() const;
+  // AAction on the curve zone list of this experiment in every zone.
+  template <typename F>
+  void ForEachCurveZoneList(F AAction) const;
 
   uint16_t FOwnStaticID;
   TDataZoneList* FZones = nullptr;

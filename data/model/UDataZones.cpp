@@ -108,10 +108,11 @@ const TClassInfo& TDataZone::ClassInfo() {
 }
 
 TDataZone::TDataZone(TDataObject* AOwner) : TDataObject(AOwner), FStaticID(StaticIDOf("TDataZone")) {
-  SetDefaultMarker(nullptr);
-  FDefaultMarker->SetName(SDataZoneMarkerName);
   SetExpZoneList(nullptr);
   SetAlgorithmsPreList(nullptr);
+  auto Default = std::make_unique<TDataMarker>();
+  Default->SetName(SDataZoneMarkerName);
+  SetDefaultMarker(std::move(Default));
   FMarker = std::make_unique<TDataMarker>(this);
   FMarker->SetOnDataChange(ChildHandler());
 }

@@ -1,3 +1,4 @@
+#include "DocFixture.h"
 #include "TestClasses.h"
 
 #include <gtest/gtest.h>
@@ -5,5 +6,6 @@
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   vlx::test::RegisterTestClasses();
+  vlx::test::RegisterDocTestClasses();
   return RUN_ALL_TESTS();
 }
