@@ -812,7 +812,8 @@ void TDataCurveZone::ProcessDataFrom(TAlgorithmPostType AFrom) {
       Step = BaseLine ? etAlgBaseLine : etAlgPeakParams;
       TDataAlgorithmPost* Alg = BaseLine ? FAlgBaseLine.get() : FAlgPeakParams.get();
       if (!Alg) {
-        SetError(Step, SDataCurvesAlgNotSpecified);
+        Failed = true;
+        FailMessage = SDataCurvesAlgNotSpecified;
         break;
       }
       if (FErrorState == Step) ClearError();
@@ -828,6 +829,7 @@ void TDataCurveZone::ProcessDataFrom(TAlgorithmPostType AFrom) {
     throw;
   }
   EndUpdate();
+  // Recorded once the bracket is closed, so that observers hear of the error itself.
   if (Failed) SetError(Step, std::move(FailMessage));
 }
 
