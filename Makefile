@@ -1,8 +1,10 @@
 # Velorix top-level commands. See README.md.
 JOBS ?= $(shell nproc)
 CMAKE_GEN := -G Ninja
+# How long `make fuzz` runs each fuzz target.
+FUZZ_SECONDS ?= 60
 
-.PHONY: all deps test run bench build build-asan clean
+.PHONY: all deps test run bench fuzz build build-asan clean
 
 all: build
 
@@ -32,6 +34,14 @@ bench:
 	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
 	cmake --build build/release -j $(JOBS)
 	bash bench/run.sh build/release
+
+# Every fuzz target (clang, libFuzzer + ASan + UBSan) for FUZZ_SECONDS on a copy of its seed corpus.
+fuzz:
+	bash scripts/install-deps.sh fuzz
+	cmake -S . -B build/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+		-DVLX_SANITIZE=ON -DVLX_FUZZ=ON -DVLX_BUILD_TESTS=OFF -DVLX_BUILD_BENCH=OFF
+	cmake --build build/fuzz -j $(JOBS)
+	bash fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those still missing.
-# Usage: scripts/install-deps.sh [build|bench]   (build is the default)
+# Usage: scripts/install-deps.sh [build|bench|fuzz]   (build is the default)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 lists=("$here/packages-build.txt")
-if [ "${1:-build}" = bench ]; then
-  lists+=("$here/packages-bench.txt")
-fi
+case "${1:-build}" in
+  bench) lists+=("$here/packages-bench.txt") ;;
+  fuzz) lists+=("$here/packages-fuzz.txt") ;;
+esac
 
 missing=()
 for pkg in $(cat "${lists[@]}" | sed 's/#.*//'); do

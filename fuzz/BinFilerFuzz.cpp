@@ -1,0 +1,195 @@
+// Fuzz target of the binary reader. The first byte picks the root (and whether the CRC is checked),
+// the rest is the stream. After every input, whether it loaded or not:
+//  - only the system's own errors come out of the reader; an assertion error is a finding too, as
+//    is anything else (std::bad_alloc, std::out_of_range, a crash);
+//  - no object of the tree is left inside an update, load or merge bracket (nor the store's own
+//    bracket, nor a curve list's average lock), and an observer of the root has seen as many
+//    bracket ends as begins;
+//  - every list's items are owned by it, carry distinct non-zero identities, and the list's
+//    identity counter is above all of them; every sub-object is owned by its holder.
+// After a good load, also:
+//  - a connected value list holds one value per declaration, of its declaration's identity and type;
+//  - the tree writes, reads back into a new root with the CRC checked, and writes the same bytes.
+#include "BinFilerRoots.h"
+#include "UBINFiler.h"
+#include "UStreams.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+using namespace vlx;
+using namespace vlx::fuzz;
+
+namespace {
+
+[[noreturn]] void Violation(const std::string& AWhat) {
+  std::fprintf(stderr, "binfiler: %s\n", AWhat.c_str());
+  std::fflush(stderr);
+  std::abort();
+}
+
+// Counts the -1/-2 bracket messages the root delivers to its observers, whatever the level.
+class TBracketLink : public TDataLink {
+public:
+  int Depth = 0;
+  bool EndBeforeBegin = false;
+  void DataChange(uint16_t AStaticID, int32_t ApcID, int32_t AListIndex) override {
+    if (ApcID == pcBeginUpdate) ++Depth;
+    if (ApcID == pcEndUpdate && --Depth < 0) EndBeforeBegin = true;
+    TDataLink::DataChange(AStaticID, ApcID, AListIndex);
+  }
+};
+
+std::string NameOf(const TDataObject& AObj) { return AObj.GetClassInfo().Name; }
+
+// Sub-objects that the class files by itself and so are not among the published children.
+std::vector<TDataObject*> SubObjects(const TDataObject& AObj) {
+  std::vector<TDataObject*> Out = AObj.GetChildrenObjects();
+  if (auto* Decl = dynamic_cast<const TDataParamDecl*>(&AObj)) Out.push_back(Decl->DefaultValue());
+  if (auto* Value = dynamic_cast<const TDataParamValue*>(&AObj)) Out.push_back(Value->Value());
+  return Out;
+}
+
+void CheckList(const TDataObjectList& AList) {
+  if (AList.Merging()) Violation("merge left open on " + NameOf(AList));
+  std::unordered_set<uint32_t> Seen;
+  for (int I = 0; I < AList.Count(); ++I) {
+    TDataObject* Item = AList.GetItem(I);
+    if (!Item) Violation(NameOf(AList) + ": null item " + std::to_string(I));
+    if (Item->Owner() != &AList) Violation(NameOf(AList) + ": item " + std::to_string(I) + " is not owned by its list");
+    uint32_t ID = Item->UniqueID();
+    if (ID == 0) Violation(NameOf(AList) + ": item " + std::to_string(I) + " has identity 0");
+    if (!Seen.insert(ID).second)
+      Violation(NameOf(AList) + ": identity " + std::to_string(ID) + " held by two items");
+    if (AList.PeekItemUniqueID() <= ID)
+      Violation(NameOf(AList) + ": identity counter " + std::to_string(AList.PeekItemUniqueID()) +
+                " not above item identity " + std::to_string(ID));
+  }
+}
+
+void CheckTree(const TDataObject& AObj, int ADepth = 0) {
+  if (ADepth > 4 * BinMaxNesting) Violation("tree deeper than the reader allows");
+  if (AObj.DataUpdating()) Violation("update bracket left open on " + NameOf(AObj));
+  if (AObj.Loading()) Violation("load bracket left open on " + NameOf(AObj));
+  // Brackets that classes keep besides the base flag.
+  if (auto* Store = dynamic_cast<const TDataStore*>(&AObj); Store && Store->DataUpdating())
+    Violation("the store's update bracket left open");
+  if (auto* Curves = dynamic_cast<const TDataCurveZoneList*>(&AObj); Curves && Curves->AverageLocked())
+    Violation("average lock left on " + NameOf(AObj));
+  for (TDataObject* Child : SubObjects(AObj)) {
+    if (!Child) Violation(NameOf(AObj) + ": null sub-object");
+    if (Child->Owner() != &AObj) Violation(NameOf(AObj) + ": sub-object " + NameOf(*Child) + " owned elsewhere");
+    CheckTree(*Child, ADepth + 1);
+  }
+  if (auto* List = dynamic_cast<const TDataObjectList*>(&AObj)) {
+    CheckList(*List);
+    for (int I = 0; I < List->Count(); ++I) CheckTree(*List->GetItem(I), ADepth + 1);
+  }
+}
+
+// A connected value list follows its declarations: one value each, in order, of the same identity
+// and type.
+void CheckConnectedValues(const TDataParamValueList& AValues) {
+  const TDataParamDeclList* Decls = AValues.DataSource();
+  if (!Decls) Violation("value list lost its declarations");
+  if (AValues.Count() != Decls->Count())
+    Violation(std::to_string(AValues.Count()) + " values for " + std::to_string(Decls->Count()) + " declarations");
+  for (int I = 0; I < Decls->Count(); ++I) {
+    TDataParamValue* Value = AValues.Items(I);
+    TDataParamDecl* Decl = Decls->Items(I);
+    if (Value->DataSource() != Decl || Value->UniqueID() != Decl->UniqueID())
+      Violation("value " + std::to_string(I) + " does not belong to declaration " + std::to_string(I));
+    if (Value->Value()->GetValueType() != Decl->ValueType())
+      Violation("value " + std::to_string(I) + " is not of its declaration's type");
+  }
+}
+
+void CheckBrackets(const TBracketLink& ALink) {
+  if (ALink.EndBeforeBegin) Violation("the root sent a bracket end before its begin");
+  if (ALink.Depth != 0) Violation("the root left " + std::to_string(ALink.Depth) + " bracket(s) open");
+}
+
+std::vector<uint8_t> Write(TDataObject& ARoot) {
+  TMemoryStream S;
+  TBINWriter W(&S);
+  W.WriteRoot(&ARoot);
+  return S.Bytes();
+}
+
+void Read(const std::vector<uint8_t>& ABytes, TDataObject& ARoot, bool AIgnoreCRC) {
+  TMemoryStream S(ABytes);
+  TBINReader R(&S);
+  R.ReadRoot(&ARoot, AIgnoreCRC);
+}
+
+// Runs AStep; any exception is a violation named by AWhat.
+template <typename F>
+void MustNotFail(const char* AWhat, F&& AStep) {
+  try {
+    AStep();
+  } catch (const std::exception& E) {
+    Violation(std::string(AWhat) + " failed: " + E.what());
+  } catch (...) {
+    Violation(std::string(AWhat) + " failed with a foreign exception");
+  }
+}
+
+// Every invariant that holds whether or not the load succeeded.
+void CheckLoaded(TFuzzRoot& ARoot, const TBracketLink& ALink) {
+  CheckBrackets(ALink);
+  CheckTree(*ARoot.Object);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
+  RegisterDataClasses();
+  if (ASize < 1) return 0;
+  const TRootKind Kind = RootKindOf(AData[0]);
+  const bool IgnoreCRC = (AData[0] & CheckCrcFlag) == 0;
+  const std::vector<uint8_t> Bytes(AData + 1, AData + ASize);
+
+  TFuzzRoot Root = MakeRoot(Kind);
+  bool Loaded = false;
+  {
+    TBracketLink Link;
+    Link.SetDataSource(Root.Object.get());
+    try {
+      Read(Bytes, *Root.Object, IgnoreCRC);
+      Loaded = true;
+    } catch (const EAssertionFailed& E) {
+      Violation(std::string("internal assertion while reading: ") + E.what());
+    } catch (const EVelorixError&) {
+      // The reader's own refusal: the tree must still be sound.
+    } catch (const std::exception& E) {
+      Violation(std::string("foreign exception while reading: ") + E.what());
+    } catch (...) {
+      Violation("non-standard exception while reading");
+    }
+    CheckLoaded(Root, Link);
+  }
+  if (!Loaded) return 0;
+  if (Kind == TRootKind::rkConnectedValues) CheckConnectedValues(static_cast<TDataParamValueList&>(*Root.Object));
+
+  std::vector<uint8_t> First;
+  MustNotFail("writing the loaded tree", [&] { First = Write(*Root.Object); });
+  TFuzzRoot Copy = MakeRoot(Kind);
+  TBracketLink CopyLink;
+  CopyLink.SetDataSource(Copy.Object.get());
+  MustNotFail("reading back what was written", [&] { Read(First, *Copy.Object, false); });
+  CheckLoaded(Copy, CopyLink);
+  CopyLink.SetDataSource(nullptr);
+  if (Kind == TRootKind::rkConnectedValues) CheckConnectedValues(static_cast<TDataParamValueList&>(*Copy.Object));
+  std::vector<uint8_t> Second;
+  MustNotFail("writing the copy", [&] { Second = Write(*Copy.Object); });
+  if (Second != First)
+    Violation("the copy writes " + std::to_string(Second.size()) + " bytes that differ from the " +
+              std::to_string(First.size()) + " bytes it was read from");
+  return 0;
+}
