@@ -48,7 +48,13 @@ std::string LowerCaseText(std::string_view AText) {
 
 bool SameText(std::string_view A, std::string_view B) {
   if (A.size() != B.size()) return false;  // case pairs here have equal lengths in UTF-8
-  return LowerCaseText(A) == LowerCaseText(B);
+  // Plain ASCII compares in place; only other letters need the full folding.
+  for (size_t I = 0; I < A.size(); ++I) {
+    auto CA = static_cast<unsigned char>(A[I]), CB = static_cast<unsigned char>(B[I]);
+    if ((CA | CB) >= 0x80) return LowerCaseText(A.substr(I)) == LowerCaseText(B.substr(I));
+    if (CA != CB && static_cast<char32_t>(LowerCodePoint(CA)) != LowerCodePoint(CB)) return false;
+  }
+  return true;
 }
 
 }  // namespace vlx

@@ -74,6 +74,10 @@ TDataCurve::TDataCurve(TDataObject* AOwner) : TDataObject(AOwner) {}
 TDataCurve::~TDataCurve() = default;
 
 void TDataCurve::ReplaceCurvePre(std::unique_ptr<TDataCurvePointsXY> AValue) {
+  if (AValue && AValue.get() == FCurvePre.get()) {
+    AValue.release();
+    return;
+  }
   if (!AValue) AValue = std::make_unique<TDataCurvePointsXY>();
   AValue->SetOwner(this);
   AValue->SetOnDataChange(ChildHandler());
@@ -104,6 +108,10 @@ TDataCurveSource::TDataCurveSource(TDataObject* AOwner)
 TDataCurveSource::~TDataCurveSource() = default;
 
 void TDataCurveSource::SetCurveSource(std::unique_ptr<TDataCurvePointsXY> AValue) {
+  if (AValue && AValue.get() == FCurveSource.get()) {
+    AValue.release();
+    return;
+  }
   if (!AValue) AValue = std::make_unique<TDataCurvePointsXY>();
   AValue->SetOwner(this);
   AValue->SetOnDataChange(ChildHandler());
@@ -111,6 +119,10 @@ void TDataCurveSource::SetCurveSource(std::unique_ptr<TDataCurvePointsXY> AValue
 }
 
 void TDataCurveSource::SetAlgorithmsPreList(std::unique_ptr<TDataAlgorithmPreList> AValue) {
+  if (AValue && AValue.get() == FAlgorithmsPreList.get()) {
+    AValue.release();
+    return;
+  }
   if (!AValue) AValue = std::make_unique<TDataAlgorithmPreList>();
   AValue->SetOwner(this);
   AValue->SetOnDataChange(ChildHandler());
@@ -157,12 +169,21 @@ void TDataCurveSource::SetCurvePre(std::unique_ptr<TDataCurvePointsXY> AValue) {
 }
 
 TCheckState TDataCurveSource::ComputeState(TCurveStateKind AKind) const {
-  TDataZoneList* Z = Zones();
   TDataExp* E = OwnerExp();
-  if (!Z || !E || !E->OwnerList()) return csUnchecked;
+  if (!Zones() || !E || !E->OwnerList()) return csUnchecked;
+  return ComputeStateAt(AKind, E->OwnerList()->IndexOf(E), OwnerList()->IndexOf(this));
+}
+
+TCheckState TDataCurveSource::StateAt(TCurveStateKind AKind, int AExpIndex, int ACurveIndex) {
+  TCheckState State = Zones() ? ComputeStateAt(AKind, AExpIndex, ACurveIndex) : csUnchecked;
+  (AKind == TCurveStateKind::Visible ? FVisible : AKind == TCurveStateKind::Processed ? FProcessed : FSelected) = State;
+  return State;
+}
+
+TCheckState TDataCurveSource::ComputeStateAt(TCurveStateKind AKind, int ExpIndex, int CurveIndex) const {
+  TDataZoneList* Z = Zones();
+  if (!Z) return csUnchecked;
   if (Z->Count() == 0) return csChecked;
-  int ExpIndex = E->OwnerList()->IndexOf(E);
-  int CurveIndex = OwnerList()->IndexOf(this);
   TCheckStateCounter Counter;
   for (int I = 0; I < Z->Count(); ++I) {
     TDataExpZoneList* EZL = Z->Items(I)->ExpZoneList();
@@ -277,6 +298,7 @@ void TDataCurveSource::RefreshState(TCurveStateKind AKind) {
 }
 
 void TDataCurveSource::ProcessDataPre() {
+  FNeedProcessPre = false;
   BeginUpdate();
   try {
     FCurvePre->SetCount(0);
@@ -292,7 +314,11 @@ void TDataCurveSource::ProcessDataPre() {
 }
 
 void TDataCurveSource::BeginUpdate() { BeginUpdateAs(FStaticID); }
-void TDataCurveSource::EndUpdate() { EndUpdateAs(FStaticID); }
+
+void TDataCurveSource::EndUpdate() {
+  EndUpdateAs(FStaticID);
+  if (FNeedProcessPre) ProcessDataPre();
+}
 
 void TDataCurveSource::ReadData(TDataReader& AReader) {
   SendDataChangeNotifyMessageID(FStaticID, pcBeginUpdate);
@@ -311,8 +337,10 @@ void TDataCurveSource::ChildDataChange(const TDataMessage& AMessage) {
   else if (AMessage.Sender == FCurveSource.get()) Code = pcCurveSourceCurveSource;
   else if (AMessage.Sender == FAlgorithmsPreList.get()) Code = pcCurveSourceAlgorithmsPreList;
   // New measured points are smoothed again at once (a bracket of the points reports at its end).
-  if (Code == pcCurveSourceCurveSource && !Loading() && !DataUpdating() && AMessage.pcID != pcBeginUpdate)
-    ProcessDataPre();
+  if (Code == pcCurveSourceCurveSource && !Loading() && AMessage.pcID != pcBeginUpdate) {
+    if (DataUpdating()) FNeedProcessPre = true;
+    else ProcessDataPre();
+  }
   SendDataChangeNotifyMessage(Forwarded(FStaticID, Code, AMessage, this, 0));
 }
 
@@ -348,31 +376,29 @@ void TDataCurveSourceList::CheckGrid(const TDataCurveSource& ACurve) const {
 }
 
 int TDataCurveSourceList::Add(TDataCurveSource* ACurve) {
-  if (ACurve) CheckGrid(*ACurve);
+  VLX_ASSERT(ACurve != nullptr, "data\\UDataCurves");
+  CheckGrid(*ACurve);
   int Index = TDataObjectList::Add(ACurve);
   CurveAdded(Index, ACurve, false);
   return Index;
 }
 
 void TDataCurveSourceList::Insert(int AIndex, TDataCurveSource* ACurve) {
-  if (ACurve) CheckGrid(*ACurve);
+  VLX_ASSERT(ACurve != nullptr, "data\\UDataCurves");
+  CheckGrid(*ACurve);
   TDataObjectList::Insert(AIndex, ACurve);
   CurveAdded(AIndex, ACurve, true);
 }
 
 int TDataCurveSourceList::Add(std::unique_ptr<TDataCurveSource> ACurve) {
-  if (ACurve) CheckGrid(*ACurve);
-  TDataCurveSource* Curve = ACurve.get();
-  int Index = TDataObjectList::AddOwned(std::move(ACurve));
-  CurveAdded(Index, Curve, false);
+  int Index = Add(ACurve.get());
+  ACurve.release();
   return Index;
 }
 
 void TDataCurveSourceList::Insert(int AIndex, std::unique_ptr<TDataCurveSource> ACurve) {
-  if (ACurve) CheckGrid(*ACurve);
-  TDataCurveSource* Curve = ACurve.get();
-  TDataObjectList::InsertOwned(AIndex, std::move(ACurve));
-  CurveAdded(AIndex, Curve, true);
+  Insert(AIndex, ACurve.get());
+  ACurve.release();
 }
 
 void TDataCurveSourceList::CurveAdded(int AIndex, TDataCurveSource* ACurve, bool AInserted) {
@@ -380,10 +406,16 @@ void TDataCurveSourceList::CurveAdded(int AIndex, TDataCurveSource* ACurve, bool
   if (!ACurve || !EL) return;
   int ExpIndex = EL->IndexOf(OwnerExp());
   // The curve is smoothed before the zones cut it, so that zones starting from the smoothed source
-  // find it.
-  ACurve->AlgorithmsPreList()->Clear();
-  ACurve->AlgorithmsPreList()->MergeListFrom(*EL->AlgorithmsPreList());
-  ACurve->ProcessDataPre();
+  // find it. A curve that cannot be smoothed does not stay: the list is as it was and the caller
+  // hears why.
+  try {
+    ACurve->AlgorithmsPreList()->Clear();
+    ACurve->AlgorithmsPreList()->MergeListFrom(*EL->AlgorithmsPreList());
+    ACurve->ProcessDataPre();
+  } catch (...) {
+    Extract(AIndex);
+    throw;
+  }
   if (FZones) {
     if (AInserted) FZones->InsertCurves(ExpIndex, AIndex);
     else FZones->AddCurves(ExpIndex);
@@ -690,12 +722,12 @@ void TDataCurveZone::SetError(TDataCurveZoneErrorType AErrorType, std::string AE
 }
 
 void TDataCurveZone::SetAlgBaseLine(std::unique_ptr<TDataAlgorithmPost> AValue) {
-  if (AValue.get() == FAlgBaseLine.get()) return;
+  if (!AValue && !FAlgBaseLine) return;
   ReplaceOwned(FAlgBaseLine, std::move(AValue), pcCurveZoneAlgBaseLine);
 }
 
 void TDataCurveZone::SetAlgPeakParams(std::unique_ptr<TDataAlgorithmPost> AValue) {
-  if (AValue.get() == FAlgPeakParams.get()) return;
+  if (!AValue && !FAlgPeakParams) return;
   ReplaceOwned(FAlgPeakParams, std::move(AValue), pcCurveZoneAlgPeakParams);
 }
 
@@ -835,21 +867,26 @@ void TDataCurveZone::ProcessDataFrom(TAlgorithmPostType AFrom) {
 
 void TDataCurveZone::CountDiff() {
   int32_t N = FCurvePre->Count();
+  bool Done = false;
   if (FCurvePre->X()->Count() == N && FCurveZoneBase->Count() == N && FCurveZoneBase->Y()->Count() >= N) {
+    // Runs inside change handlers: an arithmetic failure leaves no difference rather than escaping.
     FCurveZoneDiff->BeginUpdate();
     try {
       FCurveZoneDiff->Assign(*FCurvePre);
       SubArray(FCurveZoneDiff->Y()->Points().first(static_cast<size_t>(N)),
                FCurveZoneBase->Y()->Points().first(static_cast<size_t>(N)));
+      Done = true;
+    } catch (const EVelorixError&) {
+      FCurveZoneDiff->SetCount(0);
     } catch (...) {
       FCurveZoneDiff->EndUpdate();
       throw;
     }
     FCurveZoneDiff->EndUpdate();
-    FNeedCountDiff = false;
   } else {
     FCurveZoneDiff->Clear();
   }
+  if (Done) FNeedCountDiff = false;
 }
 
 void TDataCurveZone::BeginUpdate() { BeginUpdateAs(FStaticID); }
@@ -924,6 +961,10 @@ TDataCurveZoneAverage::TDataCurveZoneAverage(TDataObject* AOwner)
 TDataCurveZoneAverage::~TDataCurveZoneAverage() = default;
 
 void TDataCurveZoneAverage::SetCurveZoneSrc(std::unique_ptr<TDataCurvePointsXY> AValue) {
+  if (AValue && AValue.get() == FCurveZoneSrc.get()) {
+    AValue.release();
+    return;
+  }
   if (!AValue) AValue = std::make_unique<TDataCurvePointsXY>();
   bool Initial = !FCurveZoneSrc;
   AValue->SetOwner(this);
@@ -968,6 +1009,10 @@ TDataCurveZoneList::TDataCurveZoneList(TDataObject* AOwner)
 TDataCurveZoneList::~TDataCurveZoneList() = default;
 
 void TDataCurveZoneList::SetCurveAverage(std::unique_ptr<TDataCurveZoneAverage> AValue) {
+  if (AValue && AValue.get() == FCurveAverage.get()) {
+    AValue.release();
+    return;
+  }
   if (!AValue) AValue = std::make_unique<TDataCurveZoneAverage>();
   AValue->SetOwner(this);
   AValue->SetOnDataChange([this](const TDataMessage& AMessage) { AverageDataChange(AMessage); });
@@ -1052,15 +1097,20 @@ void TDataCurveZoneList::CountAverageSrc() {
   Sources.reserve(static_cast<size_t>(Count()));
   for (int I = 0; I < Count(); ++I) Sources.push_back(Items(I)->GetCurveZoneSource());
   const size_t N = static_cast<size_t>(Sources.front()->Count());
-  // A member whose zone source has another length contributes zeros and still counts.
-  std::vector<double> Zeros(N, 0.0);
+  // A member whose zone source has another length (its zone cut differs) has no share in the mean.
   std::vector<std::span<const double>> Curves;
   Curves.reserve(Sources.size());
   for (const auto& S : Sources)
-    Curves.push_back(static_cast<size_t>(S->Count()) == N ? std::span<const double>(S->Y()->Points().first(N))
-                                                          : std::span<const double>(Zeros));
+    if (static_cast<size_t>(S->Count()) == N) Curves.push_back(S->Y()->Points().first(N));
   std::vector<double> Mean(N, 0.0);
-  if (N > 0) AverageCurve(Curves, Mean);
+  try {
+    if (N > 0) AverageCurve(Curves, Mean);
+  } catch (const EVelorixError& E) {
+    // Runs inside change handlers: the average records the failure and has no zone source.
+    Target->Clear();
+    FCurveAverage->SetError(etAlgCopy, E.Message());
+    return;
+  }
   Target->BeginUpdate();
   try {
     Target->SetCount(static_cast<int32_t>(N));

@@ -181,6 +181,8 @@ public:
   void SetSelected(TCheckState AValue) override;
   // Recomputes one aggregate at a curve zone's request and reports a change.
   void RefreshState(TCurveStateKind AKind);
+  // The aggregate for a caller that knows the curve's positions (no search); refreshes the cache.
+  TCheckState StateAt(TCurveStateKind AKind, int AExpIndex, int ACurveIndex);
 
   // The whole-curve pre-processing: CurvePre from CurveSource through AlgorithmsPreList.
   void ProcessDataPre() override;
@@ -199,6 +201,7 @@ protected:
 
 private:
   TCheckState ComputeState(TCurveStateKind AKind) const;
+  TCheckState ComputeStateAt(TCurveStateKind AKind, int AExpIndex, int ACurveIndex) const;
 
   uint16_t FStaticID;
   std::string FName;
@@ -207,6 +210,7 @@ private:
   TCheckState FVisible = csUnchecked;
   TCheckState FProcessed = csUnchecked;
   TCheckState FSelected = csUnchecked;
+  bool FNeedProcessPre = false;  // the measured points changed inside the curve's own bracket
 };
 
 // A source curve offered by an import handler; never persisted.
@@ -262,7 +266,8 @@ public:
   void SetZones(TDataZoneList* AValue) { FZones = AValue; }
 
   // Raises EDataCurves "Bad curve duplicate..." (nothing added) when the X grid differs from the
-  // first curve's. On success the list owns ACurve.
+  // first curve's; the error of its whole-curve smoothing takes the curve out again. On success the
+  // list owns ACurve; on failure the caller still does (the unique_ptr forms destroy it).
   int Add(TDataCurveSource* ACurve);
   void Insert(int AIndex, TDataCurveSource* ACurve);
   int Add(std::unique_ptr<TDataCurveSource> ACurve);

@@ -3,6 +3,7 @@
 #include "UClassDictionary.h"
 #include "UDataAlgorithms.h"
 #include "UDataCurves.h"
+#include "UDataMarkers.h"
 #include "UDataStore.h"
 #include "UDataTables.h"
 #include "UDataZones.h"
@@ -10,6 +11,7 @@
 #include "UTextUtils.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace vlx {
 
@@ -77,6 +79,10 @@ TDataExp::~TDataExp() {
 }
 
 void TDataExp::SetCurvesSource(std::unique_ptr<TDataCurveSourceList> AValue) {
+  if (AValue && AValue.get() == FCurvesSource.get()) {
+    AValue.release();
+    return;
+  }
   if (!AValue) AValue = std::make_unique<TDataCurveSourceList>();
   AValue->SetOwner(this);
   AValue->SetOnDataChange([this](const TDataMessage& M) { ChildDataChange(M); });
@@ -85,6 +91,10 @@ void TDataExp::SetCurvesSource(std::unique_ptr<TDataCurveSourceList> AValue) {
 }
 
 void TDataExp::SetParamValueList(std::unique_ptr<TDataParamValueList> AValue) {
+  if (AValue && AValue.get() == FParamValueList.get()) {
+    AValue.release();
+    return;
+  }
   if (!AValue) AValue = std::make_unique<TDataParamValueList>();
   AValue->SetOwner(this);
   AValue->SetOnDataChange([this](const TDataMessage& M) { ChildDataChange(M); });
@@ -146,11 +156,13 @@ TCheckState TDataExp::Compute(TKind AKind) {
     }
     return Counter.Result();
   }
+  int Index = L ? L->IndexOf(this) : -1;
   for (int I = 0; I < FCurvesSource->Count(); ++I) {
     TDataCurveSource* C = FCurvesSource->Items(I);
-    if (AKind == TKind::Visible) Counter.Add(C->GetVisible());
-    else if (AKind == TKind::Processed) Counter.Add(C->GetProcessed());
-    else if (C->GetProcessed() != csUnchecked) Counter.Add(C->GetSelected());
+    if (AKind == TKind::Visible) Counter.Add(C->StateAt(TCurveStateKind::Visible, Index, I));
+    else if (AKind == TKind::Processed) Counter.Add(C->StateAt(TCurveStateKind::Processed, Index, I));
+    else if (C->StateAt(TCurveStateKind::Processed, Index, I) != csUnchecked)
+      Counter.Add(C->StateAt(TCurveStateKind::Selected, Index, I));
   }
   return Counter.Result();
 }
@@ -264,6 +276,10 @@ TDataExpList::~TDataExpList() {
 }
 
 void TDataExpList::SetParamDeclList(std::unique_ptr<TDataParamDeclList> AValue) {
+  if (AValue && AValue.get() == FParamDeclList.get()) {
+    AValue.release();
+    return;
+  }
   if (!AValue) AValue = std::make_unique<TDataParamDeclList>();
   AValue->SetOwner(this);
   AValue->SetOnDataChange([this](const TDataMessage& M) { ChildDataChange(M); });
@@ -279,40 +295,32 @@ void TDataExpList::Connect(TDataExp* AExp) {
 }
 
 int TDataExpList::Add(TDataExp* AExp) {
-  std::unique_ptr<TDataExp> Owned(AExp);
-  if (!AExp) {
-    Owned.release();
-    return TDataObjectList::Add(nullptr);
-  }
+  VLX_ASSERT(AExp != nullptr, "data\\UDataExps");
   Connect(AExp);
-  int Index = TDataObjectList::AddOwned(std::move(Owned));
+  int Index = TDataObjectList::Add(AExp);
   ExpAdded(Index, AExp, false);
   return Index;
 }
 
 void TDataExpList::Insert(int AIndex, TDataExp* AExp) {
+  VLX_ASSERT(AExp != nullptr, "data\\UDataExps");
   CheckIndex(AIndex, Count() + 1);
-  if (!AExp) {
-    TDataObjectList::Insert(AIndex, nullptr);
-    return;
-  }
-  std::unique_ptr<TDataExp> Owned(AExp);
   Connect(AExp);
-  TDataObjectList::InsertOwned(AIndex, std::move(Owned));
+  TDataObjectList::Insert(AIndex, AExp);
   ExpAdded(AIndex, AExp, true);
 }
 
 TDataExp* TDataExpList::AddNew() {
-  auto* Exp = new TDataExp();
-  Add(Exp);
-  return Exp;
+  auto Exp = std::make_unique<TDataExp>();
+  Add(Exp.get());
+  return Exp.release();
 }
 
 TDataExp* TDataExpList::InsertNew(int AIndex) {
   CheckIndex(AIndex, Count() + 1);
-  auto* Exp = new TDataExp();
-  Insert(AIndex, Exp);
-  return Exp;
+  auto Exp = std::make_unique<TDataExp>();
+  Insert(AIndex, Exp.get());
+  return Exp.release();
 }
 
 void TDataExpList::ExpAdded(int AIndex, TDataExp* AExp, bool AInserted) {
@@ -320,9 +328,19 @@ void TDataExpList::ExpAdded(int AIndex, TDataExp* AExp, bool AInserted) {
     if (AInserted) FZones->InsertExp(AIndex);
     else FZones->AddExp();
     // An experiment that brings curves with it gets their curve zones at once, so that every zone
-    // keeps one curve zone per curve.
-    for (int C = 0; C < AExp->CurvesSource()->Count(); ++C)
-      for (int Z = 0; Z < FZones->Count(); ++Z) FZones->Items(Z)->AddCurve(AIndex);
+    // keeps one curve zone per curve; each average is counted once.
+    for (int Z = 0; Z < FZones->Count(); ++Z) {
+      TDataZone* Zone = FZones->Items(Z);
+      TDataCurveZoneList* CZL = Zone->ExpZoneList()->Items(AIndex)->CurvesZone();
+      CZL->LockAverage();
+      try {
+        for (int C = 0; C < AExp->CurvesSource()->Count(); ++C) Zone->AddCurve(AIndex);
+      } catch (...) {
+        CZL->UnlockAverage();
+        throw;
+      }
+      CZL->UnlockAverage();
+    }
   }
   AExp->SetName(FirstFreeName(SDataExpDefaultName, AExp->UniqueID(),
                               [this](const std::string& N) { return IsUniqueName(N, -1); }));
@@ -433,20 +451,29 @@ void TDataExpList::ProcessDataPre() {
 }
 
 void TDataExpList::RepairNames() {
+  // The names of the earlier experiments, case-folded; each base name remembers the last suffix tried.
+  std::unordered_set<std::string> Earlier;
+  std::unordered_map<std::string, int> NextSuffix;
+  std::unordered_set<std::string> All;
+  for (int I = 0; I < Count(); ++I) All.insert(LowerCaseText(Items(I)->FName));
   for (int I = 0; I < Count(); ++I) {
     TDataExp* E = Items(I);
     std::string Name = E->FName;
     if (Name.empty()) {
-      Name = FirstFreeName(SDataExpDefaultName, E->UniqueID(), [&](const std::string& N) { return IsUniqueName(N, -1); });
-    } else if (I > 0 && !IsUniqueName(Name, I - 1)) {
-      for (int K = 1; K <= 100001; ++K) {
+      Name = FirstFreeName(SDataExpDefaultName, E->UniqueID(),
+                           [&](const std::string& N) { return !All.count(LowerCaseText(N)); });
+    } else if (Earlier.count(LowerCaseText(Name))) {
+      int& K = NextSuffix[LowerCaseText(Name)];
+      for (++K; K <= 100001; ++K) {
         std::string Candidate = Name + "_" + std::to_string(K);
-        if (IsUniqueName(Candidate, I - 1)) {
+        if (!Earlier.count(LowerCaseText(Candidate))) {
           Name = std::move(Candidate);
           break;
         }
       }
     }
+    Earlier.insert(LowerCaseText(Name));
+    All.insert(LowerCaseText(Name));
     if (Name == E->FName) continue;
     E->FName = std::move(Name);
     E->SendDataChangeNotifyMessageID(E->FStaticID, pcExpName);
@@ -554,6 +581,10 @@ TDataExpZone::~TDataExpZone() {
 }
 
 void TDataExpZone::SetCurvesZone(std::unique_ptr<TDataCurveZoneList> AValue) {
+  if (AValue && AValue.get() == FCurvesZone.get()) {
+    AValue.release();
+    return;
+  }
   if (!AValue) AValue = std::make_unique<TDataCurveZoneList>();
   AValue->SetOwner(this);
   AValue->SetOnDataChange([this](const TDataMessage& M) { ChildDataChange(M); });
@@ -889,6 +920,7 @@ void TDataExpZoneList::AlignWithExps() {
         auto EZ = std::make_unique<TDataExpZone>();
         EZ->SetUniqueID(Exps->Items(E)->UniqueID());
         EZ->SetZone(FZone);
+        EZ->CurvesZone()->CurveAverage()->Marker()->Assign(*Z->DefaultMarker());
         Fresh[static_cast<size_t>(E)] = std::move(EZ);
       }
     }

@@ -131,7 +131,7 @@ public:
   TDataStore* DataStore() const;
 
   // Experiments come with an experiment zone in every zone; they are named "Experiment N".
-  // On success the list owns AExp.
+  // On success the list owns AExp; if it is refused the caller still does.
   int Add(TDataExp* AExp);
   void Insert(int AIndex, TDataExp* AExp);
   TDataExp* AddNew();
@@ -286,6 +286,8 @@ public:
 
   // Every experiment zone takes the identity of the experiment at its position.
   void SynchronizeUniqueID();
+  // The background index follows its identity (after the list was rebuilt).
+  void RefindFone();
   // Keeps the experiment zones of the experiments by identity, makes empty ones for new
   // experiments and drops those of experiments that are gone.
   void AlignWithExps();
@@ -295,7 +297,6 @@ public:
 
 private:
   void Attach(TDataExpZone* AExpZone);
-  void RefindFone();
 
   uint16_t FOwnStaticID;
   TDataObject* FZone = nullptr;

@@ -77,7 +77,7 @@ const TClassInfo& TDataFileInfo::ClassInfo() {
 TDataFileInfo::TDataFileInfo(TDataObject* AOwner)
     : TDataObject(AOwner),
       FStaticID(StaticIDOf("TDataFileInfo")),
-      FProgramVersion(CurrentProgramVersion()),
+      FProgramVersion(ProductVersion().empty() ? std::string() : CurrentProgramVersion()),
       FCurrentVersion(CurrentProgramVersion()) {
   FCreationDate = FLastModificationDate = DataNow();
 }
@@ -184,6 +184,10 @@ namespace {
 
 template <typename T>
 void Adopt(TDataStore* AStore, std::unique_ptr<T>& AField, std::unique_ptr<T> AValue, TDataChangeNotifyEvent AHandler) {
+  if (AValue && AValue.get() == AField.get()) {
+    AValue.release();
+    return;
+  }
   if (!AValue) AValue = std::make_unique<T>();
   AValue->SetOwner(AStore);
   AValue->SetOnDataChange(std::move(AHandler));

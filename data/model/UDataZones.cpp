@@ -10,6 +10,8 @@
 #include "UTextUtils.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace vlx {
 
@@ -128,6 +130,10 @@ TDataZone::~TDataZone() {
 }
 
 void TDataZone::SetDefaultMarker(std::unique_ptr<TDataMarker> AValue) {
+  if (AValue && AValue.get() == FDefaultMarker.get()) {
+    AValue.release();
+    return;
+  }
   if (!AValue) AValue = std::make_unique<TDataMarker>();
   AValue->SetOwner(this);
   AValue->SetOnDataChange(ChildHandler());
@@ -135,6 +141,10 @@ void TDataZone::SetDefaultMarker(std::unique_ptr<TDataMarker> AValue) {
 }
 
 void TDataZone::SetExpZoneList(std::unique_ptr<TDataExpZoneList> AValue) {
+  if (AValue && AValue.get() == FExpZoneList.get()) {
+    AValue.release();
+    return;
+  }
   if (!AValue) AValue = std::make_unique<TDataExpZoneList>();
   AValue->SetOwner(this);
   AValue->SetOnDataChange(ChildHandler());
@@ -143,6 +153,10 @@ void TDataZone::SetExpZoneList(std::unique_ptr<TDataExpZoneList> AValue) {
 }
 
 void TDataZone::SetAlgorithmsPreList(std::unique_ptr<TDataAlgorithmPreList> AValue) {
+  if (AValue && AValue.get() == FAlgorithmsPreList.get()) {
+    AValue.release();
+    return;
+  }
   if (!AValue) AValue = std::make_unique<TDataAlgorithmPreList>();
   AValue->SetOwner(this);
   AValue->SetOnDataChange(ChildHandler());
@@ -324,6 +338,7 @@ void TDataZone::FormZoneFromExpSource() {
       TAverageLock Lock(*EZ->CurvesZone());
       for (int C = 0; C < FExpSource->Items(E)->CurvesSource()->Count(); ++C) AddCurve(E);
     }
+    FExpZoneList->RefindFone();
   } catch (...) {
     EndUpdate();
     throw;
@@ -348,15 +363,18 @@ void TDataZone::AddCurve(int AExpIndex) {
   if (AExpIndex < 0 || AExpIndex >= FExpZoneList->Count()) return;
   TDataExpZone* EZ = FExpZoneList->Items(AExpIndex);
   auto CZ = NewCurveZone(*FDefaultMarker, *EZ);
-  TDataCurveZone* Raw = CZ.get();
-  EZ->CurvesZone()->Add(CZ.release());
-  ProcessDataPreCurve(AExpIndex, EZ->CurvesZone()->IndexOf(Raw));
+  // The average is counted once the new member has its curve.
+  TAverageLock Lock(*EZ->CurvesZone());
+  int Index = EZ->CurvesZone()->Add(CZ.get());
+  CZ.release();
+  ProcessDataPreCurve(AExpIndex, Index);
 }
 
 void TDataZone::InsertCurve(int AExpIndex, int ACurveIndex) {
   if (AExpIndex < 0 || AExpIndex >= FExpZoneList->Count()) return;
   TDataExpZone* EZ = FExpZoneList->Items(AExpIndex);
   auto CZ = NewCurveZone(*FDefaultMarker, *EZ);
+  TAverageLock Lock(*EZ->CurvesZone());
   EZ->CurvesZone()->Insert(ACurveIndex, CZ.get());
   CZ.release();
   ProcessDataPreCurve(AExpIndex, ACurveIndex);
@@ -634,7 +652,7 @@ void TDataZoneList::ZoneAdded(int AIndex, TDataZone* AZone) {
 }
 
 int TDataZoneList::Add(TDataZone* AZone) {
-  if (!AZone) return TDataObjectList::Add(nullptr);
+  VLX_ASSERT(AZone != nullptr, "data\\UDataZones");
   Attach(AZone);
   int Index = TDataObjectList::Add(AZone);
   ZoneAdded(Index, AZone);
@@ -642,10 +660,7 @@ int TDataZoneList::Add(TDataZone* AZone) {
 }
 
 void TDataZoneList::Insert(int AIndex, TDataZone* AZone) {
-  if (!AZone) {
-    TDataObjectList::Insert(AIndex, nullptr);
-    return;
-  }
+  VLX_ASSERT(AZone != nullptr, "data\\UDataZones");
   CheckIndex(AIndex, Count() + 1);
   Attach(AZone);
   TDataObjectList::Insert(AIndex, AZone);
@@ -785,20 +800,30 @@ bool TDataZoneList::IsUniqueName(const std::string& AName, int AToIndex) const {
 }
 
 void TDataZoneList::RepairNames() {
+  // The names of the earlier zones, case-folded; each base name remembers the last suffix tried.
+  std::unordered_set<std::string> Earlier, All;
+  std::unordered_map<std::string, int> NextSuffix;
+  for (int I = 0; I < Count(); ++I) All.insert(LowerCaseText(Items(I)->Name()));
   for (int I = 0; I < Count(); ++I) {
     TDataZone* Z = Items(I);
     std::string Name = Z->Name();
     if (Name.empty()) {
-      Name = FirstFreeZoneName(*this, Z->UniqueID());
-    } else if (I > 0 && !IsUniqueName(Name, I - 1)) {
-      for (int K = 1; K <= 100001; ++K) {
+      for (uint64_t N = Z->UniqueID();; ++N) {
+        Name = Format(SDataZoneDefaultName, static_cast<unsigned>(N));
+        if (!All.count(LowerCaseText(Name))) break;
+      }
+    } else if (Earlier.count(LowerCaseText(Name))) {
+      int& K = NextSuffix[LowerCaseText(Name)];
+      for (++K; K <= 100001; ++K) {
         std::string Candidate = Name + "_" + std::to_string(K);
-        if (IsUniqueName(Candidate, I - 1)) {
+        if (!Earlier.count(LowerCaseText(Candidate))) {
           Name = std::move(Candidate);
           break;
         }
       }
     }
+    Earlier.insert(LowerCaseText(Name));
+    All.insert(LowerCaseText(Name));
     if (Name == Z->Name()) continue;
     // Unique among the earlier zones; a later one that carries it is repaired in its turn.
     Z->FName = std::move(Name);

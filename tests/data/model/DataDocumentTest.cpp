@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace vlx::test {
 namespace {
@@ -262,7 +263,7 @@ TEST(DataDocumentTest, AverageOfMembers) {
   S->ExpSource()->Items(0)->CurvesSource()->EndUpdate();
   EXPECT_EQ(YOf(*L.CurveAverage()->CurvePre()), (std::vector<double>{2, 3, 4}));
   EXPECT_EQ(YOf(*L.CurveAverage()->CurveZoneSrc()), (std::vector<double>{2, 3, 4}));
-  EXPECT_GE(L.AveragePreCounts() - Counts, 1);
+  EXPECT_EQ(L.AveragePreCounts() - Counts, 1);
 
   // Three adds in one bracket of the list: one recount.
   TDataCurveZoneList Plain;
@@ -396,6 +397,196 @@ TEST(DataDocumentTest, CurveOnAnotherGridIsRefused) {
   TDataCurveSource* New = Curves.AddNew();
   EXPECT_EQ(XOf(*New->CurveSource()), XOf(*Curves.Items(0)->CurveSource()));
   EXPECT_EQ(StructureProblem(*S), "");
+}
+
+// Every link class turns (class level, code, index) into its named event: one table for all.
+TEST(DataDocumentTest, LinksDecodeTheirTables) {
+  std::string Got;
+  auto Ev = [&](const char* N) { return [&Got, N](TDataLink*) { Got = N; }; };
+  auto Item = [&](const char* N) { return [&Got, N](TDataLinkList*, int I) { Got = std::string(N) + " " + std::to_string(I); }; };
+  auto List = [&](const char* N) { return [&Got, N](TDataLinkList*) { Got = N; }; };
+  TDataLinkZone LZ;
+  LZ.OnBoundRightChange = Ev("boundright");
+  LZ.OnAlgTransChange = Ev("algtrans");
+  LZ.OnMultiMarkerFlagChange = Ev("multimarker");
+  LZ.OnCurvesShiftEnabledChange = Ev("shiftenabled");
+  TDataLinkZoneList LZL;
+  LZL.OnItemNameChange = Item("name");
+  LZL.OnItemAlgTransChange = Item("algtrans");
+  LZL.OnItemMultiMarkerFlagChange = Item("multimarker");
+  LZL.OnItemVisibleChange = Item("visible");
+  LZL.OnItemCurvesShiftEnabledChange = Item("shiftenabled");
+  LZL.OnActiveZoneIndexChange = List("active");
+  LZL.OnSelectedChange = List("selected");
+  TDataLinkExp LE;
+  LE.OnCurvesSourceChange = Ev("curves");
+  LE.OnParamValueListChange = Ev("values");
+  TDataLinkExpList LEL;
+  LEL.OnItemCurvesSourceChange = Item("curves");
+  LEL.OnItemParamValueListChange = Item("values");
+  LEL.OnItemSelectedChange = Item("selected");
+  LEL.OnItemEndUpdate = Item("iend");
+  LEL.OnAlgorithmsPreListChange = List("template");
+  LEL.OnParamDeclListChange = List("decls");
+  TDataLinkExpZone LEZ;
+  LEZ.OnAlgPeakParamsChange = Ev("peakparams");
+  TDataLinkExpZoneList LEZL;
+  LEZL.OnItemNameChange = Item("name");
+  LEZL.OnItemProcessedChange = Item("processed");
+  LEZL.OnFoneExpIndexChange = Ev("fone");
+  TDataLinkCurveSource LCS;
+  LCS.OnCurvePreChange = Ev("curvepre");
+  TDataLinkCurveSourceList LCSL;
+  LCSL.OnItemCurveSourceChange = Item("source");
+  LCSL.OnItemSelectedChange = Item("selected");
+  LCSL.OnItemBeginUpdate = Item("ibegin");
+  TDataLinkCurveZoneList LCZL;
+  LCZL.OnItemConjPointsChange = Item("conj");
+  LCZL.OnItemCurveZoneSourceChange = Item("zonesource");
+  LCZL.OnItemEndUpdate = Item("iend");
+  LCZL.OnCurveAverageChange = Ev("average");
+  TDataLinkStore LS;
+  LS.OnPeakParamsVisibilityChange = Ev("visibility");
+  LS.OnAverageOnlyChange = Ev("averageonly");
+  struct TRow {
+    TDataLink* Link;
+    uint16_t StaticID;
+    int32_t Code;
+    const char* Event;
+  } Rows[] = {
+      {&LZ, 10004, 3, "boundright"},        {&LZ, 10004, 19, "algtrans"},        {&LZ, 10004, -105, "multimarker"},
+      {&LZ, 10004, 16, "shiftenabled"},      {&LZ, 10005, 3, ""},                 {&LZL, 10005, 202, "name 4"},
+      {&LZL, 10005, 220, "algtrans 4"},      {&LZL, 10005, 96, "multimarker 4"},  {&LZL, 10005, 100, "visible 4"},
+      {&LZL, 10005, 217, "shiftenabled 4"},  {&LZL, 10005, 216, ""},              {&LZL, 10005, 1, "active"},
+      {&LZL, 10005, -103, "selected"},       {&LZL, 10004, 202, ""},              {&LE, 10011, 1, "curves"},
+      {&LE, 10011, 4, "values"},             {&LEL, 10012, 206, "curves 4"},      {&LEL, 10012, 209, "values 4"},
+      {&LEL, 10012, 102, "selected 4"},      {&LEL, 10012, 203, "iend 4"},        {&LEL, 10012, -104, "template"},
+      {&LEL, 10012, 5, "decls"},             {&LEZ, 10016, -105, "peakparams"},   {&LEZL, 10017, 203, "name 4"},
+      {&LEZL, 10017, 99, "processed 4"},     {&LEZL, 10017, 1, "fone"},           {&LCS, 10009, 6, "curvepre"},
+      {&LCSL, 10010, 201, "source 4"},       {&LCSL, 10010, 97, "selected 4"},    {&LCSL, 10010, 199, "ibegin 4"},
+      {&LCZL, 10008, 217, "conj 4"},         {&LCZL, 10008, 99, "zonesource 4"},  {&LCZL, 10008, 198, "iend 4"},
+      {&LCZL, 10008, 1, "average"},          {&LCZL, 10008, 206, ""},             {&LS, 10001, 7, "visibility"},
+      {&LS, 10001, -104, "averageonly"},
+  };
+  for (const TRow& R : Rows) {
+    Got.clear();
+    R.Link->DataChange(R.StaticID, R.Code, 4);
+    EXPECT_EQ(Got, R.Event) << R.StaticID << ":" << R.Code;
+  }
+}
+
+TEST(DataDocumentTest, ActiveZoneThroughInsertsDeletesAndHiding) {
+  auto S = MakeDocument({1}, 10, {{0, 1}, {2, 3}, {4, 5}, {6, 7}});
+  TDataZoneList& Z = *S->Zones();
+  TDataZone* Third = Z.Items(2);
+  Z.SetActiveZoneIndex(2);
+  Z.Delete(0);
+  EXPECT_EQ(Z.ActiveZone(), Third) << "the active zone, not the index, stays";
+  Z.InsertNew(0);
+  EXPECT_EQ(Z.ActiveZone(), Third);
+  EXPECT_EQ(Z.ActiveZoneIndex(), 2);
+  Third->SetVisible(csUnchecked);
+  EXPECT_EQ(Z.ActiveZoneIndex(), -1) << "a hidden zone is not active";
+}
+
+TEST(DataDocumentTest, CurvesComeAndGoInEveryZone) {
+  auto S = MakeDocument({3, 2}, 20, {{0, 9}, {5, 15}});
+  S->SetAverageOnly(false);
+  TDataCurveSourceList& Curves = *S->ExpSource()->Items(0)->CurvesSource();
+  Curves.Items(1)->SetName("Middle");
+  Curves.InsertNew(1);
+  EXPECT_EQ(StructureProblem(*S), "");
+  EXPECT_EQ(CurveZone(*S, 1, 0, 2).Name(), "Middle");
+  Curves.Delete(0);
+  EXPECT_EQ(StructureProblem(*S), "");
+  EXPECT_EQ(CurveZone(*S, 0, 0, 1).Name(), "Middle");
+  // An experiment that brings its curves along gets their curve zones at once, each average once.
+  auto E = std::make_unique<TDataExp>();
+  for (int C = 0; C < 3; ++C) FillLine(*E->CurvesSource()->AddNew()->CurveSource(), 20, 1, C);
+  S->ExpSource()->Add(E.release());
+  EXPECT_EQ(StructureProblem(*S), "");
+  EXPECT_EQ(ExpZone(*S, 1, 2).CurvesZone()->AverageSrcCounts(), 1);
+  // A curve the document's whole-curve smoothing cannot take is refused and leaves no trace.
+  S->ExpSource()->AlgorithmsPreList()->Add(new TTestPreShift());
+  auto Empty = std::make_unique<TDataCurveSource>();
+  TDataExp& E1 = *S->ExpSource()->Items(1);
+  EXPECT_THROW(S->ExpSource()->Items(1)->CurvesSource()->Add(std::move(Empty)), EVelorixError);
+  EXPECT_EQ(E1.CurvesSource()->Count(), 2);
+  EXPECT_EQ(StructureProblem(*S), "");
+}
+
+TEST(DataDocumentTest, UnbatchedAddNeverFlashesAnAverageError) {
+  auto S = MakeDocument({2}, 20, {{0, 9}});
+  TDataCurveZoneAverage& Avg = *ExpZone(*S, 0, 0).CurvesZone()->CurveAverage();
+  std::vector<std::string> Messages;
+  TDataLinkCurveZone Link;
+  Link.OnErrorMessageChange = [&](TDataLink*) { Messages.push_back(Avg.ErrorMessage()); };
+  Link.SetDataSource(&Avg);
+  AddCurve(*S, 0, 20, 5);
+  EXPECT_EQ(std::count(Messages.begin(), Messages.end(), "Size arrays mismatch"), 0);
+  EXPECT_EQ(Avg.CurvePre()->Count(), 10);
+}
+
+TEST(DataDocumentTest, NonFiniteDataIsRecordedNotThrown) {
+  auto S = MakeDocument({2}, 20, {{0, 9}});
+  ExpZone(*S, 0, 0).SetAlgBaseLine(std::make_unique<TTestBaseLine>());
+  TDataCurveSource& C = *S->ExpSource()->Items(0)->CurvesSource()->Items(1);
+  // A hostile file or a careless import: an infinite value and its neighbour's overflow.
+  C.CurveSource()->Y()->SetItem(3, std::numeric_limits<double>::infinity());
+  S->Zones()->Items(0)->ProcessDataPre();
+  EXPECT_NO_THROW(S->Zones()->Items(0)->ProcessDataPost());
+  EXPECT_NO_THROW(S->Zones()->AddNew()->SetBounds(1, 8));
+  EXPECT_EQ(StructureProblem(*S), "");
+  EXPECT_EQ(S->Zones()->Items(1)->Name(), "Zone 2");
+}
+
+TEST(DataDocumentTest, SelectionAcrossZonesAndTheMarkers) {
+  auto S = MakeDocument({2}, 30, {{0, 10}, {12, 20}});
+  S->SetAverageOnly(false);
+  S->SetMultiZoneSelection(true);
+  CurveZone(*S, 0, 0, 0).SetSelected(true);
+  CurveZone(*S, 1, 0, 0).SetSelected(true);
+  EXPECT_TRUE(CurveZone(*S, 0, 0, 0).Selected()) << "with multi-zone selection both stay";
+  S->SetDataSaved(true);
+  S->SetMultiZoneSelection(false);
+  EXPECT_FALSE(CurveZone(*S, 0, 0, 0).Selected());
+  EXPECT_FALSE(CurveZone(*S, 1, 0, 0).Selected());
+  EXPECT_FALSE(S->DataSaved()) << "clearing a selection is a change";
+
+  // A selected average takes the edited marker too; the default marker takes its name.
+  S->SetAverageOnly(true);
+  TDataZone& Z = *S->Zones()->Items(0);
+  TDataCurveZoneAverage& Avg = *ExpZone(*S, 0, 0).CurvesZone()->CurveAverage();
+  Avg.SetSelected(true);
+  TDataMarker Edited;
+  Edited.SetName("Peak A");
+  Edited.SetBounds(2, 4);
+  Z.Marker()->Assign(Edited);
+  EXPECT_DOUBLE_EQ(Avg.Marker()->BoundLeft(), 2);
+  EXPECT_EQ(Z.DefaultMarker()->Name(), "Peak A");
+  // Turning processing off clears the selection and the current marker returns to the default one.
+  ExpZone(*S, 0, 0).SetProcessed(csUnchecked);
+  EXPECT_FALSE(Avg.Selected());
+  EXPECT_EQ(Z.Selected(), csUnchecked);
+  EXPECT_DOUBLE_EQ(Z.Marker()->BoundLeft(), Z.DefaultMarker()->BoundLeft());
+}
+
+TEST(DataDocumentTest, BackgroundSurvivesARebuildAndSettersTakeTheirOwnObject) {
+  auto S = MakeDocument({1, 1, 1}, 20, {{0, 9}});
+  TDataZone& Z = *S->Zones()->Items(0);
+  Z.ExpZoneList()->SetFoneExpIndex(1);
+  Z.SetBounds(1, 8);
+  EXPECT_EQ(Z.ExpZoneList()->FoneExpIndex(), 1);
+  EXPECT_EQ(Z.ExpZoneList()->FoneExp()->UniqueID(), S->ExpSource()->Items(1)->UniqueID());
+  // Handing an object its own sub-object again changes nothing (and frees nothing).
+  TDataCurveZone& CZ = CurveZone(*S, 0, 0, 0);
+  CZ.SetAlgBaseLine(std::make_unique<TTestBaseLine>());
+  TDataAlgorithmPost* Alg = CZ.AlgBaseLine();
+  CZ.SetAlgBaseLine(std::unique_ptr<TDataAlgorithmPost>(Alg));
+  EXPECT_EQ(CZ.AlgBaseLine(), Alg);
+  TDataCurvePointsXY* Pre = CZ.CurvePre();
+  CZ.SetCurvePre(std::unique_ptr<TDataCurvePointsXY>(Pre));
+  EXPECT_EQ(CZ.CurvePre(), Pre);
 }
 
 }  // namespace

@@ -289,15 +289,24 @@ TEST(DataStoreTest, StoredZonesThatDoNotMatchTheExperimentsAreRebuilt) {
   auto L = LoadDocument(SaveDocument(Skewed));
   EXPECT_EQ(StructureProblem(*L), "");
   // Curves on different X grids in one experiment load as stored, and processing copes.
+  // Curve 2's grid shifted by half a step: its cut of the zone [0, 9] has 9 points, not 10.
   auto Grid = WriteBinary(*S);
   size_t Arr = FindRecord(Grid, 10006, 1, 24, FindRecord(Grid, 10009, 1, 10013, FindRecord(Grid, 10009, 1, 10013) + 1));
-  double Shifted = 0.5;
-  std::memcpy(&Grid[Arr + 10], &Shifted, 8);  // the first X of curve 2
+  for (int I = 0; I < 20; ++I) {
+    double X = I + 0.5;
+    std::memcpy(&Grid[Arr + 10 + 8 * I], &X, 8);
+  }
   TDataStore G;
   ReadBinary(Grid, G, true);
   EXPECT_EQ(StructureProblem(G), "");
   G.Zones()->Items(0)->ProcessDataPre();
-  EXPECT_EQ(G.ExpSource()->Items(0)->CurvesSource()->Items(1)->CurveSource()->X()->Item(0), 0.5);
+  TDataCurveZoneList& CZL = *G.Zones()->Items(0)->ExpZoneList()->Items(0)->CurvesZone();
+  EXPECT_EQ(CZL.Items(1)->CurvePre()->Count(), 9);
+  // The averaged zone source takes only the members of the first member's length, and divides by their number.
+  CZL.CountAverageSrc();
+  EXPECT_EQ(YOf(*CZL.CurveAverage()->CurveZoneSrc()), YOf(*CZL.Items(0)->CurvePre()));
+  // The smoothed average cannot be formed from curves of different lengths.
+  EXPECT_EQ(CZL.CurveAverage()->ErrorMessage(), "Size arrays mismatch");
 }
 
 TEST(DataStoreTest, ListWithoutAverageTakesTheFirstMember) {
@@ -324,6 +333,59 @@ TEST(DataStoreTest, ListWithoutAverageTakesTheFirstMember) {
   auto Src = First.CurveZoneSource();
   EXPECT_EQ(YOf(*Avg.CurveZoneSrc()), YOf(*Src));
   (void)Size;
+}
+
+TEST(DataStoreTest, FileInfoAloneAndTheCurrentDocument) {
+  TFixedClock Clock(44000.75);
+  auto S = MakeDocument({1}, 5, {{0, 2}});
+  auto Bytes = SaveDocument(*S);
+  TDataFileInfo Info;
+  TDataInfo Root(&Info);
+  TMemoryStream M(Bytes);
+  TVlxBINReader R(&M);
+  R.ReadRoot(&Root, false);
+  EXPECT_EQ(Info.CreationDate(), 44000.75);
+  EXPECT_EQ(Info.ProgramVersion(), CurrentProgramVersion());
+  EXPECT_FALSE(Info.FirstSave());
+
+  // Installing another document destroys the current one.
+  SetDataStore(std::move(S));
+  TDataLinkStore Link;
+  int Gone = 0;
+  Link.OnDataSourceChange = [&](TDataLink* L) { Gone += L->DataSource() == nullptr; };
+  Link.SetDataSource(CurrentDataStore());
+  std::vector<std::string> Events;
+  Link.OnDataAuthorChange = [&](TDataLink*) { Events.push_back("author"); };
+  Link.OnZonesChange = [&](TDataLink*) { Events.push_back("zones"); };
+  Link.OnActiveObjectChange = [&](TDataLink*) { Events.push_back("active"); };
+  CurrentDataStore()->SetDataAuthor("B");
+  CurrentDataStore()->Zones()->Items(0)->SetVerticalPosition(3);
+  CurrentDataStore()->SetActiveObject(CurrentDataStore()->Zones());
+  // The zone list reports an item's change twice: under its own code and as the base list.
+  EXPECT_EQ(Events, (std::vector<std::string>{"author", "zones", "zones", "active"}));
+  SetDataStore(std::make_unique<TDataStore>());
+  EXPECT_EQ(Gone, 1);
+  SetDataStore(nullptr);
+  EXPECT_EQ(CurrentDataStore(), nullptr);
+}
+
+// A save that fails keeps the document unsaved and its file information as it was.
+TEST(DataStoreTest, FailedSaveChangesNothing) {
+  TFixedClock Clock(45000);
+  auto S = MakeDocument({1}, 5, {{0, 2}});
+  S->SetDataAuthor("x");
+  struct TFailingWriter : TVlxBINWriter {
+    using TVlxBINWriter::TVlxBINWriter;
+    int32_t WriteRoot(TDataObject*) override { throw EDataReadWrite("disk full"); }
+  };
+  TMemoryStream M;
+  TFailingWriter W(&M);
+  Clock.Now = 45003;
+  EXPECT_THROW(S->WriteDocument(W), EDataReadWrite);
+  EXPECT_FALSE(S->DataSaved());
+  EXPECT_TRUE(S->FileInfo()->FirstSave());
+  EXPECT_EQ(S->FileInfo()->CreationDate(), 45000);
+  EXPECT_EQ(S->FileInfo()->LastModificationDate(), 45000);
 }
 
 }  // namespace
