@@ -72,8 +72,40 @@ void BM_LoadDocument(benchmark::State& AState) {
   AState.counters["MB"] = static_cast<double>(M.Size()) / 1e6;
 }
 
+// One experiment of N curves, then 3 zones built over it and one bound moved: the zone build and
+// the curve zone list grow within one experiment.
+void BM_ZonesOverOneExperiment(benchmark::State& AState) {
+  RegisterDataClasses();
+  const int N = static_cast<int>(AState.range(0));
+  for (auto _ : AState) {
+    AState.PauseTiming();
+    auto S = std::make_unique<TDataStore>();
+    TDataExp* E = S->ExpSource()->AddNew();
+    E->CurvesSource()->BeginUpdate();
+    for (int C = 0; C < N; ++C) {
+      auto Curve = std::make_unique<TDataCurveSource>();
+      TDataCurvePointsXY& P = *Curve->CurveSource();
+      P.SetCount(Points);
+      for (int I = 0; I < Points; ++I) {
+        P.X()->Points()[I] = I / double(Points);
+        P.Y()->Points()[I] = std::exp(-std::pow((I - 2000.0 - C % 50) / 300.0, 2));
+      }
+      E->CurvesSource()->Add(std::move(Curve));
+    }
+    E->CurvesSource()->EndUpdate();
+    AState.ResumeTiming();
+    for (double L : {0.1, 0.4, 0.7}) S->Zones()->AddNew()->SetBounds(L, L + 0.2);
+    S->Zones()->Items(1)->SetBoundLeft(0.45);
+    S->ExpSource()->SetVisible(csUnchecked);
+    benchmark::DoNotOptimize(S->Zones()->Count());
+  }
+  AState.counters["per_curve"] =
+      benchmark::Counter(static_cast<double>(N), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
+BENCHMARK(BM_ZonesOverOneExperiment)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_BuildDocument)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_LoadDocument)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
