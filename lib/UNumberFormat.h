@@ -5,10 +5,15 @@
 
 #include "UErrors.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace vlx {
+
+// Who wrote a number text: a person (an edited parameter value or default) or this system itself
+// (a file, the text form of a value being copied), which is the only writer of the special values.
+enum TNumberSource : uint8_t { nsTyped, nsStored };
 
 // The conversion error: a text that is not a number.
 class EConvertError : public EVelorixError {
@@ -27,8 +32,10 @@ inline constexpr const char* SConvertInvalidSeparator = "'%s' cannot be a decima
 //
 // StrToFloat accepts the whole text or nothing: optional blanks around, an optional sign, digits
 // with at most one decimal separator, an optional exponent with "e" or "E"; "2.5x", "", "1 000" and,
-// with "," as separator, "2.5" are conversion errors. A value beyond the range of a double is one too.
-// Of the special values only "NAN", "INF" and "-INF" (any case) are read.
+// with "," as separator, "2.5" are conversion errors. A value beyond the range of a double is one too;
+// one too small for it is no error and reads as the nearest double (a subnormal, or 0 with its sign).
+// The special values "NAN", "INF" and "-INF" (any case) are read only from a stored text (nsStored);
+// a typed text never becomes NaN or an infinity.
 class TNumberFormat {
 public:
   static constexpr int Precision = 15;
@@ -43,9 +50,9 @@ public:
 
   std::string FloatToStr(double AValue) const;
   // Raises EConvertError "'%s' is not a valid floating point value" (with the text).
-  double StrToFloat(std::string_view AText) const;
+  double StrToFloat(std::string_view AText, TNumberSource ASource = nsTyped) const;
   // The same parse; answers false instead of raising, leaving AValue untouched.
-  bool TryStrToFloat(std::string_view AText, double& AValue) const;
+  bool TryStrToFloat(std::string_view AText, double& AValue, TNumberSource ASource = nsTyped) const;
 
 private:
   char FDecimalSeparator;

@@ -165,8 +165,10 @@ void TDataFloatValue::SetAsFloat(double AValue) {
 }
 
 void TDataFloatValue::Assign(const TDataValue& AValue) {
+  // A float value's text is this system's own, so NAN and INF copy over; a string's was typed.
+  const TNumberSource Source = AValue.ValueType() == vtFloat ? nsStored : nsTyped;
   try {
-    SetAsString(AValue.AsString());
+    SetAsFloat(CurrentNumberFormat().StrToFloat(AValue.AsString(), Source));
   } catch (const EConvertError&) {
     SetAsFloat(0);
   }

@@ -67,13 +67,30 @@ TEST(NumberFormatTest, ParsesOnlyAWholeNumber) {
       {"1e", false, 0},
       {"0x10", false, 0},
       {"1e999", false, 0},  // beyond a double
+      {"0.001e312", false, 0},  // 1e309: leading zeros do not make it small
+      {"1e99999999999999999999999", false, 0},
+      // Below the range is no error: the nearest double, a subnormal or zero with its sign.
+      {"1e-400", true, 0},
+      {"-1e-400", true, -0.0},
+      {"2.4e-324", true, 0},  // under half the smallest subnormal
+      {"3e-324", true, std::numeric_limits<double>::denorm_min()},
+      {"1e-310", true, 1e-310},
+      {"1000e-327", true, 0},
+      {"100000000000000000000e-420", true, 0},
+      {"-0.000001e-399", true, -0.0},
+      {"1e-99999999999999999999999", true, 0},
+      {"0.0001e312", true, 1e308},
   };
   TNumberFormat F;
   for (const auto& C : Cases) {
     double V = -123;
     EXPECT_EQ(F.TryStrToFloat(C.Text, V), C.Valid) << '"' << C.Text << '"';
     EXPECT_EQ(V, C.Valid ? C.Value : -123) << '"' << C.Text << '"';
+    if (C.Valid) {
+      EXPECT_EQ(std::signbit(V), std::signbit(C.Value)) << '"' << C.Text << '"';
+    }
   }
+  EXPECT_EQ(F.StrToFloat("1e-400", nsStored), 0.0);
   ExpectError<EConvertError>([&] { F.StrToFloat("2.5x"); }, "'2.5x' is not a valid floating point value");
   EXPECT_EQ(F.StrToFloat("2.5"), 2.5);
 }
@@ -96,8 +113,11 @@ TEST(NumberFormatTest, TextRoundTripKeepsFifteenDigits) {
     double Back = F.StrToFloat(F.FloatToStr(V));
     EXPECT_NEAR(Back, V, std::abs(V) * 1e-14) << F.FloatToStr(V);
   }
-  EXPECT_TRUE(std::isinf(F.StrToFloat(F.FloatToStr(-std::numeric_limits<double>::infinity()))));
-  EXPECT_TRUE(std::isnan(F.StrToFloat(F.FloatToStr(std::nan("")))));
+  const double Inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(F.StrToFloat(F.FloatToStr(-Inf), nsStored), -Inf);
+  EXPECT_TRUE(std::isnan(F.StrToFloat(F.FloatToStr(std::nan("")), nsStored)));
+  const double Tiny = std::numeric_limits<double>::denorm_min();
+  EXPECT_EQ(F.StrToFloat(F.FloatToStr(Tiny)), Tiny) << F.FloatToStr(Tiny);
   // Next to the largest double the rounded text would overflow; it is truncated so that it reads back.
   const double Max = std::numeric_limits<double>::max();
   EXPECT_EQ(F.FloatToStr(Max), "1.79769313486231E308");
@@ -105,12 +125,30 @@ TEST(NumberFormatTest, TextRoundTripKeepsFifteenDigits) {
   for (double V : {Max, -Max, 1.7976931348623155e308}) EXPECT_NEAR(F.StrToFloat(F.FloatToStr(V)), V, std::abs(V) * 1e-14);
 }
 
-TEST(NumberFormatTest, OnlyTheSpecialValuesItWrites) {
+TEST(NumberFormatTest, SpecialValuesOnlyFromAStoredTextAndOnlyThoseItWrites) {
+  const double Inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* Text;
+    double Value;
+  } Written[] = {{"NAN", NAN}, {"nan", NAN}, {"INF", Inf}, {"inf", Inf}, {"-INF", -Inf}, {" -Inf ", -Inf}};
   TNumberFormat F;
+  for (const auto& C : Written) {
+    SCOPED_TRACE(C.Text);
+    double V = -123;
+    ASSERT_TRUE(F.TryStrToFloat(C.Text, V, nsStored));
+    if (std::isnan(C.Value)) EXPECT_TRUE(std::isnan(V));
+    else EXPECT_EQ(V, C.Value);
+    // A person's text never becomes NaN or an infinity.
+    V = -123;
+    EXPECT_FALSE(F.TryStrToFloat(C.Text, V));
+    EXPECT_FALSE(F.TryStrToFloat(C.Text, V, nsTyped));
+    EXPECT_EQ(V, -123);
+  }
+  ExpectError<EConvertError>([&] { F.StrToFloat("NAN"); }, "'NAN' is not a valid floating point value");
+  ExpectError<EConvertError>([&] { F.StrToFloat("-INF", nsTyped); }, "'-INF' is not a valid floating point value");
   double V = 0;
-  for (const char* Text : {"NAN", "nan", "INF", "-INF", "inf"}) EXPECT_TRUE(F.TryStrToFloat(Text, V)) << Text;
-  for (const char* Text : {"infinity", "nan(1)", "Infinity", "-nan(0)", "INFx", "NA"})
-    EXPECT_FALSE(F.TryStrToFloat(Text, V)) << Text;
+  for (const char* Text : {"infinity", "nan(1)", "Infinity", "-nan(0)", "INFx", "NA", "+NAN", "+INF", "-NAN", "--INF"})
+    EXPECT_FALSE(F.TryStrToFloat(Text, V, nsStored)) << Text;
 }
 
 TEST(NumberFormatTest, SeparatorMustNotBelongToANumber) {
