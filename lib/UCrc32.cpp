@@ -25,9 +25,17 @@ uint32_t Crc32Next(uint32_t ACrc, const void* AData, size_t ALen) {
 
 uint32_t Crc32Stream(TStream& AStream, int64_t ASize) {
   constexpr int64_t BlockSize = 16384;
-  uint8_t Buf[BlockSize];
-  int64_t Left = ASize == 0 ? AStream.Size() - AStream.Position() : ASize;
+  int64_t Pos = AStream.Position();
+  int64_t Left = ASize == 0 ? AStream.Size() - Pos : ASize;
   uint32_t Crc = Crc32Start;
+  if (const uint8_t* Bytes = AStream.DirectBytes(); Bytes && Left > 0) {
+    // In memory: checksummed where the bytes lie, with the error a short read would give.
+    if (Left > AStream.Size() - Pos) throw EStreamError(SStreamReadError);
+    Crc = Crc32Next(Crc, Bytes + Pos, static_cast<size_t>(Left));
+    AStream.SetPosition(Pos + Left);
+    return Crc32Done(Crc);
+  }
+  uint8_t Buf[BlockSize];
   while (Left > 0) {
     int64_t N = std::min(Left, BlockSize);
     AStream.ReadBuffer(Buf, N);

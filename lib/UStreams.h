@@ -37,6 +37,10 @@ public:
   // Truncates or extends (with zero bytes); the position is kept unless it lies past the new end.
   virtual void SetSize(int64_t ASize) = 0;
 
+  // All Size() bytes of the stream when it holds them in memory, else null: callers may then work on
+  // them in place rather than on copies read out. Valid until the stream next changes.
+  virtual const uint8_t* DirectBytes() { return nullptr; }
+
   int64_t Position() { return Seek(0, TSeekOrigin::soCurrent); }
   void SetPosition(int64_t APosition) { Seek(APosition, TSeekOrigin::soBeginning); }
   int64_t Remaining() { return Size() - Position(); }
@@ -58,6 +62,7 @@ public:
   int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override;
   int64_t Size() override { return static_cast<int64_t>(FSize); }
   void SetSize(int64_t ASize) override;
+  const uint8_t* DirectBytes() override { return FData.data(); }
 
   const uint8_t* Memory() const { return FData.data(); }
   uint8_t* Memory() { return FData.data(); }

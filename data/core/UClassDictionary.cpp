@@ -1,5 +1,6 @@
 #include "UClassDictionary.h"
 
+#include "UClassIDs.h"
 #include "UFormat.h"
 
 #include <algorithm>
@@ -23,6 +24,11 @@ void TClassDictionary::RegisterClass(const TClassInfo* AClass) {
   if (!AClass) throw EClassDictionary(Format(SClassDictNilRegistration, ClassDictionaryName));
   if (AClass->ClassID == NoClassID)
     throw EClassDictionary(Format(SClassDictNoIdentifier, AClass->Name, ClassDictionaryName));
+  // A number the format gives another class, or a class of the format under another number, would
+  // write documents that no other build reads as they were meant.
+  for (const TClassIDEntry& E : ClassIDTable)
+    if ((E.ClassName == AClass->Name) != (E.ID == AClass->ClassID))
+      throw EClassDictionary(Format(SClassDictTableMismatch, AClass->Name, AClass->ClassID, E.ClassName, E.ID));
   auto It = FByID.find(AClass->ClassID);
   if (It != FByID.end())
     throw EClassDictionary(Format(SClassDictDuplicateID, AClass->Name, It->second->Name, AClass->ClassID));

@@ -19,6 +19,8 @@ inline constexpr const char* SClassDictNilRegistration = "Nil pointer not allowe
 inline constexpr const char* SClassDictDuplicateID = "Classes %s and %s has duplicate ID (%d)";
 inline constexpr const char* SClassDictNoIdentifier = "Class %s has no identifier and cannot be registered in %s";
 inline constexpr const char* SClassDictNameNotFound = "ID for class '%s' not found in class dictionary";
+inline constexpr const char* SClassDictTableMismatch =
+    "Class %s with ID %d disagrees with the class identifier table (%s has ID %d)";
 
 class TClassDictionary {
 public:
@@ -30,6 +32,8 @@ public:
 
   // Registers in array order; a failing entry raises and leaves the earlier ones registered.
   void RegisterClasses(std::initializer_list<const TClassInfo*> AClasses);
+  // Raises EClassDictionary for a null class, one without identifier, one whose name or identifier
+  // the class identifier table (UClassIDs.h) pairs otherwise, or an identifier already registered.
   void RegisterClass(const TClassInfo* AClass);
 
   // None for an unknown identifier or for 10000.

@@ -1,5 +1,6 @@
-// The class identifiers of the document format: every persisted class, by number. A class takes its
-// number from here in its metadata; the registry checks that the two agree.
+// The class identifiers of the document format: every persisted class, by number. A class states its
+// number in its metadata; registration refuses a class whose name or number this table pairs
+// otherwise (classes outside the table, such as the tests' own, are free).
 #pragma once
 
 #include <cstdint>

@@ -5,12 +5,9 @@
 #include "UFormat.h"
 
 #include <algorithm>
-#include <limits>
 #include <unordered_map>
 
 namespace vlx {
-
-inline constexpr const char* SDataUniqueIDOutOfRange = "Stored UniqueID %u is out of range";
 
 namespace {
 
@@ -481,12 +478,29 @@ TDataObject* TDataObjectList::GetItem(int AIndex) const {
   return FObjList[static_cast<size_t>(AIndex)];
 }
 
+uint32_t TDataObjectList::ItemUniqueID() {
+  // The counter never passes the last valid identity: after it would come 0, "no identity".
+  if (FItemUniqueID == UniqueIDLimit) throw EDataCommon(Format(SDataUniqueIDOutOfRange, FItemUniqueID));
+  return FItemUniqueID++;
+}
+
+void TDataObjectList::CheckItemClass(const TDataObject& AObj) const {
+  const TClassInfo& Class = ItemClass();
+  // Anything else would be written and then dropped by the reader, which creates only this class.
+  if (!AObj.GetClassInfo().InheritsFrom(Class))
+    throw EDataCommon(Format(SDataItemClassMismatch, AObj.GetClassInfo().Name, GetClassInfo().Name, Class.Name));
+}
+
 void TDataObjectList::AdoptItem(TDataObject* AObj, int AIgnoreIndex) {
   if (!AObj) return;
+  CheckItemClass(*AObj);
   if (AObj->FUniqueID != 0) {
+    if (AObj->FUniqueID == UniqueIDLimit) throw EDataCommon(Format(SDataUniqueIDOutOfRange, AObj->FUniqueID));
     for (size_t I = 0; I < FObjList.size(); ++I)
       if (static_cast<int>(I) != AIgnoreIndex && FObjList[I] && FObjList[I]->FUniqueID == AObj->FUniqueID)
         throw EDataCommon(SDataUniqueIDCollision);
+    // What the counter hands out later must not meet this identity.
+    if (AObj->FUniqueID >= FItemUniqueID) FItemUniqueID = AObj->FUniqueID + 1;
   } else {
     AObj->FUniqueID = ItemUniqueID();
   }
@@ -641,7 +655,7 @@ void TDataObjectList::RecountItemUniqueID() {
   for (const TDataObject* O : FObjList)
     if (O) Max = std::max(Max, O->FUniqueID);
   // The next identity would wrap to 0 and hand out identities already in use.
-  if (Max == std::numeric_limits<uint32_t>::max()) throw EDataCommon(Format(SDataUniqueIDOutOfRange, Max));
+  if (Max == UniqueIDLimit) throw EDataCommon(Format(SDataUniqueIDOutOfRange, Max));
   FItemUniqueID = Max + 1;
 }
 
@@ -671,10 +685,7 @@ void TDataObjectList::ReadData(TDataReader& AReader) {
     TDataObject::ReadData(AReader);
     RecountItemUniqueID();
   } catch (...) {
-    // The items read so far stay: new identities must still come from above all of theirs.
-    for (const TDataObject* O : FObjList)
-      if (O && O->FUniqueID >= FItemUniqueID && O->FUniqueID != std::numeric_limits<uint32_t>::max())
-        FItemUniqueID = O->FUniqueID + 1;
+    // The items read so far stay; adopting them has already raised the counter above theirs.
     SendDataChangeNotifyMessageID(FStaticID, pcEndUpdate);
     throw;
   }
@@ -688,6 +699,12 @@ void TDataObjectList::MergeListFrom(TDataObjectList& ASourceList) {
   SendDataChangeNotifyMessageID(FStaticID, pcBeginUpdate);
   FMerging = true;
   try {
+    // What Add would refuse is refused before any item copies anything.
+    for (const TDataObject* Src : ASourceList.FObjList) {
+      if (!Src) continue;
+      CheckItemClass(*Src);
+      if (Src->FUniqueID == UniqueIDLimit) throw EDataCommon(Format(SDataUniqueIDOutOfRange, Src->FUniqueID));
+    }
     std::unordered_map<uint32_t, size_t> OldByID;
     for (size_t I = 0; I < FObjList.size(); ++I)
       if (FObjList[I]) OldByID.emplace(FObjList[I]->FUniqueID, I);

@@ -36,6 +36,10 @@ inline constexpr const char* SDataMergingForbidden = "Reading or changing list w
 inline constexpr const char* SDataPropertyNotFound = "Record for property %s not found";
 inline constexpr const char* SDataListIndexOutOfBounds = "List index out of bounds (%d)";
 inline constexpr const char* SDataMergeNoClassID = "Cannot merge an item of class %s: the class has no identifier";
+inline constexpr const char* SDataUniqueIDOutOfRange = "Stored UniqueID %u is out of range";
+// Identities lie below this value: the counter would wrap to 0 ("no identity") after it.
+inline constexpr uint32_t UniqueIDLimit = 4294967295u;
+inline constexpr const char* SDataItemClassMismatch = "Object of class %s is not allowed in %s: items must be of class %s";
 inline constexpr const char* SDataAllSupportedFormats = "All supported formats";
 inline constexpr const char* SDataAnyFile = "Any file";
 
@@ -222,8 +226,9 @@ public:
   void SetOwnsObjects(bool AValue) { FOwnsObjects = AValue; }
   // 0 while merging.
   int Count() const { return FMerging ? 0 : static_cast<int>(FObjList.size()); }
-  // Hands out the next identity and advances the counter.
-  uint32_t ItemUniqueID() { return FItemUniqueID++; }
+  // Hands out the next identity and advances the counter. The counter is always above every identity
+  // in the list, so what it hands out is free; raises EDataCommon when no identity is left.
+  uint32_t ItemUniqueID();
   uint32_t PeekItemUniqueID() const { return FItemUniqueID; }
   bool Merging() const { return FMerging; }
 
@@ -235,7 +240,9 @@ public:
 
   void Clear();
   // Adopts the object: once stored the list owns it (when owning), even if an observer of the
-  // add message then fails; if adopting fails the caller still owns it.
+  // add message then fails; if adopting fails the caller still owns it. Refused (EDataCommon, list
+  // unchanged): an object not of ItemClass, an identity already in the list, identity 4294967295.
+  // An object that brings its own identity raises the counter past it.
   int Add(TDataObject* ADataObject);
   // The same for an object the caller holds: the list takes it over before observers hear of it.
   int AddOwned(std::unique_ptr<TDataObject> ADataObject);
@@ -264,10 +271,13 @@ public:
 protected:
   int32_t WriteExtraData(TDataWriter& AWriter, bool ADoWrite, bool ACountSize) override;
   void ReadExtraData(TDataReader& AReader) override;
-  // Gives the object its identity (or checks it), makes the list its owner and installs the callback.
+  // Checks the object's class, gives it its identity (or checks it and raises the counter past it),
+  // makes the list its owner and installs the callback.
   void AdoptItem(TDataObject* ADataObject, int AIgnoreIndex = -1);
   // Adopts and stores at AIndex (appends for -1) without a message; answers the index.
   int StoreItem(int AIndex, TDataObject* ADataObject);
+  // Raises EDataCommon unless the object is of ItemClass or derives from it.
+  void CheckItemClass(const TDataObject& AObj) const;
   void CheckIndex(int AIndex, int ACount) const;
   void CheckNotMerging() const;
   // Identity counter after a load: the largest identity plus 1.

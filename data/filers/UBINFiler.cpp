@@ -50,6 +50,12 @@ struct TExtentScope {
   int64_t SavedStart, SavedCurrent, SavedSize;
 };
 
+struct TDepthScope {
+  explicit TDepthScope(int& ADepth) : Depth(ADepth) { ++Depth; }
+  ~TDepthScope() { --Depth; }
+  int& Depth;
+};
+
 }  // namespace
 
 // ---- TBINWriter ----
@@ -67,25 +73,37 @@ int32_t TBINWriter::WriteRoot(TDataObject* ARoot) {
   const std::string& Signature = FilerInfo().RootSignature;
   if (Signature.size() > BinSignatureField - 1) throw EDataReadWrite(SFilerDataSaveError);
   int64_t P = S.Position();
-  int32_t Size = ARoot->WriteData(*this, false, true);
-  S.SetSize(P + BinHeaderSize + Size);
-  S.SetPosition(P);
+  FDepth = 0;
+  try {
+    int32_t Size = ARoot->WriteData(*this, false, true);
+    S.SetSize(P + BinHeaderSize + Size);
+    S.SetPosition(P);
 
-  uint8_t Header[BinHeaderSize] = {};
-  Header[0] = static_cast<uint8_t>(Signature.size());
-  std::memcpy(Header + 1, Signature.data(), Signature.size());
-  std::memcpy(Header + 23, &Size, 4);
-  S.WriteBuffer(Header, BinHeaderSize);
+    uint8_t Header[BinHeaderSize] = {};
+    Header[0] = static_cast<uint8_t>(Signature.size());
+    std::memcpy(Header + 1, Signature.data(), Signature.size());
+    std::memcpy(Header + 23, &Size, 4);
+    S.WriteBuffer(Header, BinHeaderSize);
 
-  ARoot->WriteData(*this, true, false);
-  int64_t Written = S.Position() - P - BinHeaderSize;
-  if (Written != Size) throw EDataReadWrite(Format(SBinWriteMismatch, Written, Size));
+    ARoot->WriteData(*this, true, false);
+    int64_t Written = S.Position() - P - BinHeaderSize;
+    if (Written != Size) throw EDataReadWrite(Format(SBinWriteMismatch, Written, Size));
 
-  S.SetPosition(P + 23);
-  uint32_t Crc = Crc32Stream(S, 0);
-  S.SetPosition(P + BinSignatureField);
-  S.WriteBuffer(&Crc, 4);
-  return static_cast<int32_t>(S.Size() - P);
+    S.SetPosition(P + 23);
+    uint32_t Crc = Crc32Stream(S, 0);
+    S.SetPosition(P + BinSignatureField);
+    S.WriteBuffer(&Crc, 4);
+    return static_cast<int32_t>(S.Size() - P);
+  } catch (...) {
+    // A signed header over partial records (its CRC field still 0, "not checked") would read as a
+    // document: nothing of a failed write stays.
+    try {
+      S.SetSize(P);
+      S.SetPosition(P);
+    } catch (...) {
+    }
+    throw;
+  }
 }
 
 int32_t TBINWriter::WriteID(const TIDInfo& AIDInfo, uint16_t AIDDataType, int32_t ADataSize, bool ADoWrite) {
@@ -166,6 +184,9 @@ int32_t TBINWriter::WriteObject(const TIDInfo& I, TDataObject* V, bool D, bool C
   if (!V) return 0;
   uint16_t ClassID = V->GetClassID();
   if (ClassID <= NoClassID) throw EDataReadWrite(Format(SBinNoClassID, V->GetClassInfo().Name));
+  // The reader refuses deeper trees: what it cannot read is not written.
+  TDepthScope Depth(FDepth);
+  if (FDepth > BinMaxNesting) throw EDataReadWrite(Format(SBinWriteTooDeep, V->GetClassInfo().Name, BinMaxNesting));
   int32_t Size = V->WriteData(*this, false, C);
   int32_t Len = WriteID(I, ClassID, Size, D);
   if (D) {
@@ -231,8 +252,8 @@ void TBINReader::ReadRoot(TDataObject* ARoot, bool AIgnoreCRC) {
   uint32_t Stored = 0;
   S.SetPosition(P + BinSignatureField);
   S.ReadBuffer(&Stored, 4);
-  uint32_t Computed = Crc32Stream(S, 0);
-  if (Stored != 0 && Stored != Computed && !AIgnoreCRC) throw EDataReadWriteCRC(SFilerWrongCRC);
+  // Computed only when its answer matters.
+  if (Stored != 0 && !AIgnoreCRC && Crc32Stream(S, 0) != Stored) throw EDataReadWriteCRC(SFilerWrongCRC);
 
   int32_t DataSize = 0;
   S.SetPosition(P + 23);
@@ -389,7 +410,7 @@ bool TBINReader::ReadDataObject(uint16_t AClassID, int64_t ASize, TDataObject* A
   TExtentScope Scope(FStartPos, FCurrentPos, FSize, FDepth);
   FStartPos = FCurrentPos = Stream().Position();
   FSize = ASize;
-  if (FDepth > BinMaxNesting) BadFormat(FStartPos, Format("objects nested deeper than %d levels", BinMaxNesting));
+  if (FDepth > BinMaxNesting) BadFormat(FStartPos, Format(SBinNestedTooDeep, BinMaxNesting));
   const TClassInfo* Class = TClassDictionary::Instance().GetClassReferenceByID(AClassID);
   if (!Class) return false;
   if (AItem) {

@@ -12,10 +12,13 @@ inline constexpr const char* SBinWrongSignature = "Error: stream is not a \"%s\"
 inline constexpr const char* SBinBadFormat = "Error: bad binary data at offset %d: %s";
 inline constexpr const char* SBinWriteMismatch = "Internal error: %d bytes written where %d were counted";
 inline constexpr const char* SBinNoClassID = "Objects of class %s cannot be stored: the class has no identifier";
+inline constexpr const char* SBinNestedTooDeep = "objects nested deeper than %d levels";
+inline constexpr const char* SBinWriteTooDeep = "Object of class %s cannot be stored: objects nested deeper than %d levels";
 
 // Root header: signature field (length byte + 18 characters), CRC-32, size of the root's records.
 inline constexpr int BinSignatureField = 19;
 inline constexpr int BinHeaderSize = 27;
+// Deepest nesting of objects below the root, for writing and reading alike.
 inline constexpr int BinMaxNesting = 256;
 
 class TBINWriter : public TDataWriter {
@@ -27,7 +30,8 @@ public:
   const TFilerInfo& FilerInfo() const override { return ClassFilerInfo(); }
 
   // Two passes: count (every object caches its size), then write; the stream gets its final length
-  // first. Returns the bytes written; the stream is left at the CRC-covered part's start.
+  // first. Returns the bytes written; the stream is left at the CRC-covered part's start. On failure
+  // the stream is cut back to where the write started, and the error propagates.
   int32_t WriteRoot(TDataObject* ARoot) override;
   int32_t WriteString(const TIDInfo& AIDInfo, const TAnsiString& AItem, bool ADoWrite) override;
   int32_t WriteUTF8String(const TIDInfo& AIDInfo, std::string_view AItem, bool ADoWrite) override;
@@ -54,6 +58,8 @@ protected:
   // A fixed-size value of at most 10 bytes: Type = size.
   int32_t WriteIdItem(const TIDInfo& AIDInfo, const void* AItem, int32_t ADataSize, bool ADoWrite);
   int32_t WriteSized(const TIDInfo& AIDInfo, uint16_t AType, const void* AItem, size_t ASize, bool ADoWrite);
+
+  int FDepth = 0;  // nested objects being written; bounded like the reader's
 };
 
 class TBINReader : public TDataReader {

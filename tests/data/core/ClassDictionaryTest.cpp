@@ -1,6 +1,7 @@
 #include "TestClasses.h"
 #include "UClassDictionary.h"
 #include "UClassIDs.h"
+#include "UFormat.h"
 #include "URttiUtils.h"
 
 #include <gmock/gmock.h>
@@ -21,7 +22,7 @@ std::string ErrorOf(const std::function<void()>& AAction) {
   return "(no EClassDictionary)";
 }
 
-// Stand-ins with the names and identifiers of two document classes.
+// A stand-in with the name and identifier of a document class.
 class TFakeZone : public TDataObject {
 public:
   using TDataObject::TDataObject;
@@ -30,12 +31,34 @@ public:
     return Info;
   }
 };
-class TFakeMarker : public TDataObject {
+// Another class under the test classes' first identifier.
+class TTestChildTwin : public TDataObject {
 public:
   using TDataObject::TDataObject;
   static const TClassInfo& ClassInfo() {
     static const TClassInfo Info(
-        TClassBuilder<TFakeMarker>("TDataMarker", &TDataObject::ClassInfo()).ClassID(10004).Take());
+        TClassBuilder<TTestChildTwin>("TTestChildTwin", &TDataObject::ClassInfo()).ClassID(20001).Take());
+    return Info;
+  }
+};
+
+// Classes that disagree with the identifier table: a document class under another class's number,
+// and a new class under a number the table gives a document class.
+class TMisnumberedMarker : public TDataObject {
+public:
+  using TDataObject::TDataObject;
+  static const TClassInfo& ClassInfo() {
+    static const TClassInfo Info(
+        TClassBuilder<TMisnumberedMarker>("TDataMarker", &TDataObject::ClassInfo()).ClassID(10004).Take());
+    return Info;
+  }
+};
+class TSquatter : public TDataObject {
+public:
+  using TDataObject::TDataObject;
+  static const TClassInfo& ClassInfo() {
+    static const TClassInfo Info(
+        TClassBuilder<TSquatter>("TDataNewThing", &TDataObject::ClassInfo()).ClassID(10005).Take());
     return Info;
   }
 };
@@ -65,11 +88,26 @@ TEST(ClassDictionaryTest, RegistrationFailures) {
   EXPECT_EQ(D.GetClassReferenceByID(20001), &TTestChild::ClassInfo());  // earlier entries stay
   EXPECT_EQ(D.GetClassReferenceByID(20002), nullptr);
 
-  D.RegisterClass(&TFakeZone::ClassInfo());
-  EXPECT_EQ(ErrorOf([&] { D.RegisterClass(&TFakeMarker::ClassInfo()); }),
-            "Classes TDataMarker and TDataZone has duplicate ID (10004)");
+  EXPECT_EQ(ErrorOf([&] { D.RegisterClass(&TTestChildTwin::ClassInfo()); }),
+            "Classes TTestChildTwin and TTestChild has duplicate ID (20001)");
   EXPECT_EQ(ErrorOf([&] { D.RegisterClass(&TTestItemNoID::ClassInfo()); }),
             "Class TTestItemNoID has no identifier and cannot be registered in TClassDictionary");
+}
+
+TEST(ClassDictionaryTest, RegistrationFollowsTheIdentifierTable) {
+  TClassDictionary D;
+  D.RegisterClass(&TFakeZone::ClassInfo());  // the table's own pair
+  EXPECT_EQ(ErrorOf([&] { D.RegisterClass(&TMisnumberedMarker::ClassInfo()); }),
+            "Class TDataMarker with ID 10004 disagrees with the class identifier table (TDataMarker has ID 10002)");
+  EXPECT_EQ(ErrorOf([&] { D.RegisterClass(&TSquatter::ClassInfo()); }),
+            "Class TDataNewThing with ID 10005 disagrees with the class identifier table (TDataZoneList has ID 10005)");
+  EXPECT_EQ(Format(SClassDictTableMismatch, "TDataMarker", 10004, "TDataMarker", 10002),
+            "Class TDataMarker with ID 10004 disagrees with the class identifier table (TDataMarker has ID 10002)");
+  EXPECT_EQ(D.GetClassReferenceByID(10005), nullptr);
+  EXPECT_EQ(ErrorOf([&] { D.GetIDByClassName("TDataMarker"); }),
+            "ID for class 'TDataMarker' not found in class dictionary");
+  D.RegisterClass(&TTestChild::ClassInfo());  // outside the table: free
+  EXPECT_EQ(D.GetIDByClassName("TTestChild"), 20001);
 }
 
 TEST(ClassDictionaryTest, ConstructionNeedsARegisteredClass) {

@@ -1,6 +1,7 @@
 #include "Recorders.h"
 #include "TestClasses.h"
 #include "UDataObject.h"
+#include "UFormat.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -178,11 +179,11 @@ TEST(DataObjectListTest, IdentitiesAreNeverReused) {
   List.Clear();
   EXPECT_EQ(List.AddItem("after clear")->UniqueID(), 7u);
 
-  // A free object that brings its own identity keeps it and leaves the counter alone.
+  // A free object that brings its own identity keeps it and raises the counter past it.
   TTestList Other;
   Other.AddItem("x");
   EXPECT_EQ(Other.AddItem("seven", 7)->UniqueID(), 7u);
-  EXPECT_EQ(Other.PeekItemUniqueID(), 2u);
+  EXPECT_EQ(Other.PeekItemUniqueID(), 8u);
   auto Dup = std::make_unique<TTestItem>();
   Dup->SetUniqueID(7);
   TRecordingLink Link(&Other);
@@ -191,6 +192,114 @@ TEST(DataObjectListTest, IdentitiesAreNeverReused) {
   EXPECT_EQ(Dup->Owner(), nullptr);
   EXPECT_EQ(Other.Count(), 2);
   EXPECT_THAT(Link.Raw, IsEmpty());
+}
+
+TEST(DataObjectListTest, AdoptedIdentitiesRaiseTheCounter) {
+  // However an item with an identity comes in, what the counter hands out afterwards is new.
+  struct Case {
+    const char* What;
+    std::function<void(TTestList&, TTestItem*)> Adopt;
+  } Cases[] = {
+      {"Add", [](TTestList& L, TTestItem* I) { L.Add(I); }},
+      {"Insert", [](TTestList& L, TTestItem* I) { L.Insert(0, I); }},
+      {"SetItem", [](TTestList& L, TTestItem* I) {
+         L.AddItem("placeholder");
+         L.SetItem(0, I);
+       }},
+  };
+  for (const auto& C : Cases) {
+    TTestList List;
+    auto* Two = new TTestItem();
+    Two->SetUniqueID(2);
+    C.Adopt(List, Two);
+    uint32_t First = List.AddNew(TTestItem::ClassInfo())->UniqueID();
+    uint32_t Second = List.AddNew(TTestItem::ClassInfo())->UniqueID();
+    EXPECT_EQ(Two->UniqueID(), 2u) << C.What;
+    EXPECT_EQ(First, 3u) << C.What;
+    EXPECT_EQ(Second, 4u) << C.What;
+  }
+  // An identity below the counter leaves it where it is.
+  TTestList List;
+  List.AddItem("a");
+  List.AddItem("b");
+  List.Delete(1);
+  EXPECT_EQ(List.AddItem("b again", 2)->UniqueID(), 2u);
+  EXPECT_EQ(List.PeekItemUniqueID(), 3u);
+}
+
+TEST(DataObjectListTest, TheLastIdentityIsNeverGiven) {
+  // 4294967295 is refused when it is adopted, as the reader refuses it; the list stays unchanged.
+  const std::string OutOfRange = Format(SDataUniqueIDOutOfRange, UniqueIDLimit);
+  EXPECT_EQ(OutOfRange, "Stored UniqueID 4294967295 is out of range");
+  TTestList List;
+  List.AddItem("a");
+  TRecordingLink Link(&List);
+  auto Top = std::make_unique<TTestItem>();
+  Top->SetUniqueID(UniqueIDLimit);
+  EXPECT_EQ(ErrorOf([&] { List.Add(Top.get()); }), OutOfRange);
+  EXPECT_EQ(ErrorOf([&] { List.Insert(0, Top.get()); }), OutOfRange);
+  EXPECT_EQ(ErrorOf([&] { List.SetItem(0, Top.get()); }), OutOfRange);
+  EXPECT_EQ(Top->Owner(), nullptr);
+  EXPECT_EQ(List.Count(), 1);
+  EXPECT_EQ(List.PeekItemUniqueID(), 2u);
+  EXPECT_THAT(Link.Raw, IsEmpty());
+
+  // Merging brings the source's identities in: the same refusal, and the list keeps its items.
+  TTestItem Copy;
+  TDataObjectList Source;
+  Source.SetOwnsObjects(false);
+  Copy.SetUniqueID(UniqueIDLimit - 1);
+  Source.Add(&Copy);
+  Copy.SetOwner(nullptr);  // behind the list's back, as a stand-in for a source built some other way
+  Copy.SetUniqueID(UniqueIDLimit);
+  EXPECT_EQ(ErrorOf([&] { List.MergeListFrom(Source); }), OutOfRange);
+  ASSERT_EQ(List.Count(), 1);
+  EXPECT_EQ(List.Item(0)->Name(), "a");
+
+  // The identity just below is valid, and the counter then has nothing left to hand out.
+  EXPECT_EQ(List.AddItem("last", UniqueIDLimit - 1)->UniqueID(), UniqueIDLimit - 1);
+  EXPECT_EQ(ErrorOf([&] { List.AddNew(TTestItem::ClassInfo()); }), OutOfRange);
+  EXPECT_EQ(ErrorOf([&] { List.ItemUniqueID(); }), OutOfRange);
+  EXPECT_EQ(List.Count(), 2);
+}
+
+TEST(DataObjectListTest, ItemsMustBeOfTheListsItemClass) {
+  // An item of another class would be written and then left out by the reader: refused at once.
+  TTestList List;
+  List.AddItem("a");
+  TRecordingLink Link(&List);
+  const std::string Refused = "Object of class TTestChild is not allowed in TTestList: items must be of class TTestItem";
+  EXPECT_EQ(Format(SDataItemClassMismatch, "TTestChild", "TTestList", "TTestItem"), Refused);
+  auto Stranger = std::make_unique<TTestChild>();
+  struct Case {
+    const char* What;
+    std::function<void()> Action;
+  } Cases[] = {
+      {"Add", [&] { List.Add(Stranger.get()); }},
+      {"Insert", [&] { List.Insert(1, Stranger.get()); }},
+      {"SetItem", [&] { List.SetItem(0, Stranger.get()); }},
+      {"AddNew", [&] { List.AddNew(TTestChild::ClassInfo()); }},
+      {"InsertNew", [&] { List.InsertNew(0, TTestChild::ClassInfo()); }},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(ErrorOf(C.Action), Refused) << C.What;
+  EXPECT_EQ(Stranger->Owner(), nullptr);
+  EXPECT_EQ(Stranger->UniqueID(), 0u);
+  ASSERT_EQ(List.Count(), 1);
+  EXPECT_EQ(List.PeekItemUniqueID(), 2u);
+  EXPECT_THAT(Link.Raw, IsEmpty());
+
+  // A working copy held in a generic list cannot bring one in either.
+  TDataObjectList Source;
+  Source.AddNew(TTestItem::ClassInfo());
+  Source.AddNew(TTestChild::ClassInfo());
+  EXPECT_EQ(ErrorOf([&] { List.MergeListFrom(Source); }), Refused);
+  ASSERT_EQ(List.Count(), 1);
+  EXPECT_EQ(List.Item(0)->Name(), "a");
+
+  // Derived classes are items of the class; a generic list takes any class.
+  List.Add(new TTestItemNoID());
+  EXPECT_EQ(List.Count(), 2);
+  EXPECT_EQ(Source.Count(), 2);
 }
 
 TEST(DataObjectListTest, ItemMessagesAndEvents) {

@@ -3,6 +3,7 @@
 #include "TestClasses.h"
 #include "UBINFiler.h"
 #include "UCrc32.h"
+#include "UFormat.h"
 #include "UStreams.h"
 
 #include <gmock/gmock.h>
@@ -49,21 +50,64 @@ protected:
 
 }  // namespace
 
+namespace {
+
+// A stream that does not hold its bytes in memory for others: everything goes through Read.
+class TReadThroughStream : public TStream {
+public:
+  explicit TReadThroughStream(std::vector<uint8_t> ABytes = {}) : FInner(std::move(ABytes)) {}
+  int64_t Read(void* ABuffer, int64_t ACount) override { return FInner.Read(ABuffer, ACount); }
+  int64_t Write(const void* ABuffer, int64_t ACount) override { return FInner.Write(ABuffer, ACount); }
+  int64_t Seek(int64_t AOffset, TSeekOrigin AOrigin) override { return FInner.Seek(AOffset, AOrigin); }
+  int64_t Size() override { return FInner.Size(); }
+  void SetSize(int64_t ASize) override { FInner.SetSize(ASize); }
+
+private:
+  TMemoryStream FInner;
+};
+
+}  // namespace
+
 TEST(Crc32Test, CheckValue) {
   EXPECT_EQ(Crc32("123456789"), 0xCBF43926u);  // the standard check value of CRC-32/ISO-HDLC
   EXPECT_EQ(Crc32(""), 0u);
-  // Folding in pieces and reading a stream in 16384-byte blocks give the same value.
+  // Folding in pieces, checksumming a memory stream in place and reading another stream in
+  // 16384-byte blocks give the same value.
   std::string Big(40000, 'x');
   for (size_t I = 0; I < Big.size(); ++I) Big[I] = static_cast<char>(I * 7);
   uint32_t Pieces = Crc32Done(Crc32Next(Crc32Next(Crc32Start, Big.data(), 100), Big.data() + 100, Big.size() - 100));
-  TMemoryStream S(std::vector<uint8_t>(Big.begin(), Big.end()));
-  S.SetPosition(0);
-  EXPECT_EQ(Crc32Stream(S, 0), Crc32(Big));
   EXPECT_EQ(Pieces, Crc32(Big));
-  EXPECT_EQ(S.Position(), 40000);
-  S.SetPosition(10);
-  EXPECT_EQ(Crc32Stream(S, 5), Crc32(Big.substr(10, 5)));
-  EXPECT_EQ(S.Position(), 15);
+  const std::vector<uint8_t> Bytes(Big.begin(), Big.end());
+  TMemoryStream Memory(Bytes);
+  TReadThroughStream Other(Bytes);
+  ASSERT_EQ(Memory.DirectBytes(), Memory.Memory());
+  ASSERT_EQ(Other.DirectBytes(), nullptr);
+  for (TStream* S : {static_cast<TStream*>(&Memory), static_cast<TStream*>(&Other)}) {
+    const bool InPlace = S == &Memory;
+    S->SetPosition(0);
+    EXPECT_EQ(Crc32Stream(*S, 0), Crc32(Big)) << InPlace;
+    EXPECT_EQ(S->Position(), 40000) << InPlace;
+    S->SetPosition(10);
+    EXPECT_EQ(Crc32Stream(*S, 5), Crc32(Big.substr(10, 5))) << InPlace;
+    EXPECT_EQ(S->Position(), 15) << InPlace;
+    S->SetPosition(39990);
+    EXPECT_EQ(Crc32Stream(*S, 0), Crc32(Big.substr(39990))) << InPlace;
+    S->SetPosition(39990);
+    EXPECT_THROW(Crc32Stream(*S, 11), EStreamError) << InPlace;  // past the end
+  }
+  // Documents written to and read from either kind of stream are the same.
+  TPointsRoot Root;
+  Root.Points = std::vector<double>(5000, 0.5);
+  TReadThroughStream Through;
+  TBINWriter(&Through).WriteRoot(&Root);
+  Through.SetPosition(0);
+  std::vector<uint8_t> Written(static_cast<size_t>(Through.Size()));
+  Through.ReadBuffer(Written.data(), Through.Size());
+  EXPECT_EQ(Written, WriteBinary(Root));
+  Written.back() ^= 1;
+  TReadThroughStream Corrupt(Written);
+  TPointsRoot Copy;
+  EXPECT_THROW(TBINReader(&Corrupt).ReadRoot(&Copy, false), EDataReadWriteCRC);
 }
 
 TEST(BINFilerTest, GoldenBytesOfOneDoubleArray) {
@@ -362,14 +406,99 @@ TEST(BINFilerTest, DerivedFormatsCarryTheirOwnSignature) {
 }
 
 TEST(BINFilerTest, WritePassMustMatchTheCount) {
+  // The failure comes after the header and some records were written: none of it stays.
   TFickleRoot Root;
   TMemoryStream S;
+  S.WriteBuffer("PREFIX", 6);
   try {
     TBINWriter(&S).WriteRoot(&Root);
     FAIL() << "no error";
   } catch (const EDataReadWrite& E) {
     EXPECT_STREQ(E.what(), "Internal error: 26 bytes written where 18 were counted");
   }
+  EXPECT_EQ(S.Bytes(), (std::vector<uint8_t>{'P', 'R', 'E', 'F', 'I', 'X'}));
+  EXPECT_EQ(S.Position(), 6);
+}
+
+namespace {
+
+// A document whose objects nest ADepth levels below the root: the root's child, then inner children.
+std::unique_ptr<TTestObject> NestedDocument(int ADepth) {
+  auto Root = std::make_unique<TTestObject>();
+  TTestChild* Level = Root->Child();
+  for (int I = 2; I <= ADepth; ++I) {
+    Level->SetInner(std::make_unique<TTestChild>());
+    Level = Level->Inner();
+  }
+  Level->SetValue(ADepth);
+  return Root;
+}
+
+int DepthOf(const TTestObject& ARoot, int32_t& ALastValue) {
+  int Depth = 0;
+  for (const TTestChild* C = ARoot.Child(); C; C = C->Inner()) {
+    ++Depth;
+    ALastValue = C->Value();
+  }
+  return Depth;
+}
+
+}  // namespace
+
+TEST(BINFilerTest, WriterRefusesWhatTheReaderWouldRefuse) {
+  // The deepest nesting the reader takes is written and read back.
+  auto Deepest = NestedDocument(BinMaxNesting);
+  TTestObject Copy;
+  ReadBinary(WriteBinary(*Deepest), Copy);
+  int32_t Last = 0;
+  EXPECT_EQ(DepthOf(Copy, Last), BinMaxNesting);
+  EXPECT_EQ(Last, BinMaxNesting);
+
+  // One level more is refused when writing, and the stream is left as it was before the write.
+  auto TooDeep = NestedDocument(BinMaxNesting + 1);
+  TMemoryStream S;
+  S.WriteBuffer("PREFIX", 6);
+  try {
+    TBINWriter(&S).WriteRoot(TooDeep.get());
+    FAIL() << "no error";
+  } catch (const EDataReadWrite& E) {
+    EXPECT_EQ(E.what(), Format(SBinWriteTooDeep, "TTestChild", BinMaxNesting));
+    EXPECT_STREQ(E.what(), "Object of class TTestChild cannot be stored: objects nested deeper than 256 levels");
+  }
+  EXPECT_EQ(S.Size(), 6);
+  EXPECT_EQ(S.Position(), 6);
+  // The writer is usable again: its depth was unwound.
+  TBINWriter W(&S);
+  EXPECT_THROW(W.WriteRoot(TooDeep.get()), EDataReadWrite);
+  EXPECT_GT(W.WriteRoot(Deepest.get()), 0);
+}
+
+TEST(BINFilerTest, StoredItemsWithAndWithoutIdentityGetDistinctOnes) {
+  // A stored list whose first item has identity 1 and whose second has none: loading gives the
+  // second a new identity, adding gives another, and the document saves and reopens.
+  TBin First, Second;
+  First.Sized(20002, 1, 23, "first").Fixed(20002, 2, TBin::LE(1, 4));
+  Second.Sized(20002, 1, 23, "second");
+  TBin Items;
+  Items.Object(10033, 1, 20002, First).Object(10033, 1, 20002, Second);
+
+  TTestList List;
+  ReadBinary(Items.Root(), List);
+  ASSERT_EQ(List.Count(), 2);
+  auto* Added = static_cast<TTestItem*>(List.AddNew(TTestItem::ClassInfo()));
+  Added->SetName("added");
+  std::vector<uint32_t> IDs;
+  for (int I = 0; I < List.Count(); ++I) IDs.push_back(List.Item(I)->UniqueID());
+  EXPECT_THAT(IDs, ElementsAre(1u, 2u, 3u));
+
+  TTestList Reopened;
+  ReadBinary(WriteBinary(List), Reopened);
+  ASSERT_EQ(Reopened.Count(), 3);
+  for (int I = 0; I < 3; ++I) {
+    EXPECT_EQ(Reopened.Item(I)->UniqueID(), IDs[static_cast<size_t>(I)]);
+    EXPECT_EQ(Reopened.Item(I)->Name(), List.Item(I)->Name());
+  }
+  EXPECT_EQ(Reopened.PeekItemUniqueID(), 4u);
 }
 
 TEST(BINFilerTest, ObserverFailureDuringLoadLeavesLiveItems) {
