@@ -302,6 +302,18 @@ void TDataStore::ChildDataChange(const TDataMessage& AMessage) {
   SendDataChangeNotifyMessage(M);
 }
 
+void TDataStore::RecalculateDocument() {
+  for (int E = 0; E < FExpSource->Count(); ++E) {
+    TDataCurveSourceList& Curves = *FExpSource->Items(E)->CurvesSource();
+    for (int C = 0; C < Curves.Count(); ++C) Curves.Items(C)->ProcessDataPre();
+  }
+  for (int Z = 0; Z < FZones->Count(); ++Z) {
+    TDataZone& Zone = *FZones->Items(Z);
+    Zone.ProcessDataPre();
+    Zone.ProcessDataPost();
+  }
+}
+
 int32_t TDataStore::WriteDocument(TDataWriter& AWriter) {
   // The stamp is kept only when the whole file was written.
   TDataFileInfo& FI = *FFileInfo;

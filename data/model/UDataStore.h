@@ -137,6 +137,12 @@ public:
   // Between the store's own BeginUpdate and EndUpdate (the store never suppresses its messages).
   bool DataUpdating() const { return FDataUpdating; }
 
+  // Recomputes everything the document derives, in the pipeline's order: every source curve's
+  // whole-curve smoothing, then in every zone the zone step of every curve zone and the post steps of
+  // every experiment zone and its average. Errors of the curve zones are recorded on them; an error of
+  // a whole-curve smoothing is raised (as when the curve was added).
+  void RecalculateDocument();
+
   // Writes the document as a document file: the file information is stamped, and only a complete
   // write marks the document saved. Snapshots and exports write the store without this.
   int32_t WriteDocument(TDataWriter& AWriter);

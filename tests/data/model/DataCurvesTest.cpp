@@ -195,5 +195,32 @@ TEST(DataCurvesTest, CurveZoneMessagesDecoded) {
   EXPECT_EQ(AvgErrors, 1);
 }
 
+TEST(DataCurvesTest, RecalculateDocumentFromRawData) {
+  auto S = MakeDocument({2, 1}, 20, {{5, 10}, {12, 16}});
+  S->ExpSource()->AlgorithmsPreList()->Add(new TTestPreShift());
+  S->ExpSource()->ProcessDataPre();
+  for (int Z = 0; Z < 2; ++Z)
+    for (int E = 0; E < 2; ++E) {
+      TDataExpZone& EZ = *S->Zones()->Items(Z)->ExpZoneList()->Items(E);
+      EZ.SetAlgBaseLine(std::make_unique<TTestBaseLine>());
+      EZ.SetAlgPeakParams(std::make_unique<TTestPeakParams>());
+    }
+  S->Zones()->Items(1)->SetUseSmoothedSource(true);
+  // Raw values changed behind the document's back (as a file may hold stale results): nothing derived follows.
+  for (double& Y : S->ExpSource()->Items(1)->CurvesSource()->Items(0)->CurveSource()->Y()->Points()) Y *= 2;
+  S->RecalculateDocument();
+  TDataCurveZone& A = *S->Zones()->Items(0)->ExpZoneList()->Items(1)->CurvesZone()->Items(0);
+  TDataCurveZone& B = *S->Zones()->Items(1)->ExpZoneList()->Items(1)->CurvesZone()->Items(0);
+  // Experiment 1's curve: Y = 2 (X + 10); zone 0 from the raw curve, zone 1 from its whole-curve shift by 1.
+  EXPECT_EQ(YOf(*A.CurvePre()).front(), 30);
+  EXPECT_EQ(YOf(*B.CurvePre()).front(), 45);
+  ASSERT_NE(B.StatMoments(), nullptr);
+  EXPECT_EQ(B.StatMoments()->GetParam(static_cast<TDataStatMoments::TParamType>(1)), 53);
+  TDataCurveZoneAverage& Avg = *S->Zones()->Items(1)->ExpZoneList()->Items(1)->CurvesZone()->CurveAverage();
+  EXPECT_EQ(YOf(*Avg.CurvePre()), YOf(*B.CurvePre()));
+  ASSERT_NE(Avg.StatMoments(), nullptr);
+  EXPECT_EQ(Avg.ErrorState(), etNoError);
+}
+
 }  // namespace
 }  // namespace vlx::test
