@@ -7,8 +7,8 @@
 //    bracket ends as begins;
 //  - every list's items are owned by it, carry distinct non-zero identities, and the list's
 //    identity counter is above all of them; every sub-object is owned by its holder.
-// After a good load, also:
-//  - a connected value list holds one value per declaration, of its declaration's identity and type;
+// A connected value list holds one value per declaration, of its declaration's identity and type,
+// loaded or not. After a good load, also:
 //  - the tree writes, reads back into a new root with the CRC checked, and writes the same bytes.
 #include "BinFilerRoots.h"
 #include "UBINFiler.h"
@@ -174,8 +174,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
     }
     CheckLoaded(Root, Link);
   }
-  if (!Loaded) return 0;
+  // Also after a failed load: the values read so far are matched to the declarations again.
   if (Kind == TRootKind::rkConnectedValues) CheckConnectedValues(static_cast<TDataParamValueList&>(*Root.Object));
+  if (!Loaded) return 0;
 
   std::vector<uint8_t> First;
   MustNotFail("writing the loaded tree", [&] { First = Write(*Root.Object); });
