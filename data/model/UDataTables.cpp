@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace vlx {
 
@@ -190,7 +192,11 @@ const TClassInfo& TDataParamDecl::ClassInfo() {
   return Info;
 }
 
-TDataParamDecl::TDataParamDecl(TDataObject* AOwner) : TDataObject(AOwner), FStaticID(StaticIDOf("TDataParamDecl")) {
+TDataParamDecl::TDataParamDecl(TDataObject* AOwner)
+    : TDataObject(AOwner),
+      FStaticID(StaticIDOf("TDataParamDecl")),
+      // An empty identificator would be written and then refused when the document is read back.
+      FIdentificator(Format(SDataTablesGeneratedIdent, UniqueID())) {
   AdoptDefault(std::make_unique<TDataStringValue>());
 }
 
@@ -223,9 +229,15 @@ void TDataParamDecl::SetIdentificator(std::string AValue) {
   auto* List = dynamic_cast<TDataParamDeclList*>(Owner());
   bool Unique = !List || List->IsUniqueIdent(AValue) || SameIdent(AValue, FIdentificator);
   if (!IsCorrectIdentificator(AValue) || !Unique) throw EDataTables(SDataTablesIdentIncorrect);
+  FIdentGenerated = false;
   if (AValue == FIdentificator) return;
   FIdentificator = std::move(AValue);
   SendDataChangeNotifyMessageID(FStaticID, pcParamDeclIdentificator);
+}
+
+void TDataParamDecl::SetGeneratedIdentificator(std::string AValue) {
+  SetIdentificator(std::move(AValue));
+  FIdentGenerated = true;
 }
 
 void TDataParamDecl::SetDimension(std::string AValue) {
@@ -255,7 +267,14 @@ void TDataParamDecl::ReadExtraData(TDataReader& AReader) {
 }
 
 void TDataParamDecl::ReadData(TDataReader& AReader) {
-  Bracketed(*this, FStaticID, [&] { TDataObject::ReadData(AReader); });
+  Bracketed(*this, FStaticID, [&] {
+    TDataObject::ReadData(AReader);
+    // Nothing stored replaced the generated identificator: make it from the identity just read.
+    // In a list the identity cannot change and the list made the identificator unique; one read
+    // for a list gets its final identificator once the list has given it an identity.
+    if (FIdentGenerated && !dynamic_cast<TDataParamDeclList*>(Owner()))
+      SetGeneratedIdentificator(Format(SDataTablesGeneratedIdent, UniqueID()));
+  });
 }
 
 void TDataParamDecl::CopyPropsFrom(TDataObject& ASource) {
@@ -279,6 +298,14 @@ const TClassInfo& TDataParamDeclList::ClassInfo() {
 TDataParamDeclList::TDataParamDeclList(TDataObject* AOwner)
     : TDataObjectList(AOwner), FOwnStaticID(StaticIDOf("TDataParamDeclList")) {}
 
+bool TDataParamDeclList::IdentHeldByOther(std::string_view AIdent, const TDataObject* AExcept) const {
+  for (int I = 0; I < Count(); ++I) {
+    auto* Decl = dynamic_cast<TDataParamDecl*>(GetItem(I));
+    if (Decl && Decl != AExcept && SameIdent(Decl->Identificator(), AIdent)) return true;
+  }
+  return false;
+}
+
 int TDataParamDeclList::GetIndexByIdent(std::string_view AIdent) const {
   for (int I = 0; I < Count(); ++I) {
     auto* Decl = dynamic_cast<TDataParamDecl*>(GetItem(I));
@@ -299,38 +326,73 @@ void TDataParamDeclList::SetParams(std::string_view AIdent, TDataParamDecl* AVal
   int Index = GetIndexByIdent(AIdent);
   if (Index < 0) throw EDataTables(Format(SDataTablesIdentNotFound, AIdent));
   VLX_ASSERT(AValue, "data\\UDataTables");
-  SetItem(Index, AValue);
+  ReplaceItem(Index, AValue);
 }
 
-void TDataParamDeclList::GenerateIdentificator(TDataParamDecl* AParamDecl) {
+void TDataParamDeclList::SetItems(int AIndex, TDataParamDecl* AValue) {
+  VLX_ASSERT(AValue, "data\\UDataTables");
+  ReplaceItem(AIndex, AValue);
+}
+
+void TDataParamDeclList::ReplaceItem(int AIndex, TDataParamDecl* AValue) {
+  if (GetItem(AIndex) == AValue) return;
+  // Checked as a write of the identificator would be; the item it replaces does not count.
+  const std::string& Ident = AValue->Identificator();
+  if (!IsCorrectIdentificator(Ident) || IdentHeldByOther(Ident, GetItem(AIndex)))
+    throw EDataTables(SDataTablesIdentIncorrect);
+  // The value lists follow at the end of the bracket, as after a delete and an add.
+  Bracketed(*this, ListStaticID(), [&] { SetItem(AIndex, AValue); });
+}
+
+void TDataParamDeclList::GenerateIdentificator(TDataParamDecl* AParamDecl, const TDataParamDecl* AExcept) {
   // Counted in 64 bits: an identity near the top of its range must not wrap to "ID0".
   for (uint64_t N = AParamDecl->UniqueID();; ++N) {
     std::string Ident = Format(SDataTablesGeneratedIdent, N);
-    if (IsUniqueIdent(Ident)) {
-      AParamDecl->SetIdentificator(std::move(Ident));
+    if (!IdentHeldByOther(Ident, AExcept)) {
+      AParamDecl->SetGeneratedIdentificator(std::move(Ident));
       return;
     }
   }
 }
 
+void TDataParamDeclList::GenerateMissingIdentificators() {
+  for (int I = 0; I < Count(); ++I)
+    if (auto* Decl = dynamic_cast<TDataParamDecl*>(GetItem(I)); Decl && Decl->FIdentGenerated)
+      GenerateIdentificator(Decl, Decl);
+}
+
+void TDataParamDeclList::ReadExtraData(TDataReader& AReader) {
+  try {
+    TDataObjectList::ReadExtraData(AReader);
+  } catch (...) {
+    try {
+      GenerateMissingIdentificators();
+    } catch (...) {
+      // The load's own error is the one to report.
+    }
+    throw;
+  }
+  GenerateMissingIdentificators();
+}
+
 int TDataParamDeclList::Add(TDataParamDecl* AParamDecl) {
   VLX_ASSERT(AParamDecl, "data\\UDataTables");
   int Index = TDataObjectList::Add(AParamDecl);
-  GenerateIdentificator(AParamDecl);
+  GenerateIdentificator(AParamDecl, nullptr);
   return Index;
 }
 
 void TDataParamDeclList::Insert(int AIndex, TDataParamDecl* AParamDecl) {
   VLX_ASSERT(AParamDecl, "data\\UDataTables");
   TDataObjectList::Insert(AIndex, AParamDecl);
-  GenerateIdentificator(AParamDecl);
+  GenerateIdentificator(AParamDecl, nullptr);
 }
 
 TDataParamDecl* TDataParamDeclList::AddNew() {
   auto Decl = std::make_unique<TDataParamDecl>();
   TDataParamDecl* Added = Decl.get();
   TDataObjectList::AddOwned(std::move(Decl));
-  GenerateIdentificator(Added);
+  GenerateIdentificator(Added, nullptr);
   return Added;
 }
 
@@ -338,7 +400,7 @@ TDataParamDecl* TDataParamDeclList::InsertNew(int AIndex) {
   auto Decl = std::make_unique<TDataParamDecl>();
   TDataParamDecl* Inserted = Decl.get();
   TDataObjectList::InsertOwned(AIndex, std::move(Decl));
-  GenerateIdentificator(Inserted);
+  GenerateIdentificator(Inserted, nullptr);
   return Inserted;
 }
 
@@ -567,49 +629,63 @@ void TDataParamValueList::SynchronizeValues() {
   // the end of the load synchronises once.
   if (!Decls || Merging() || Decls->Merging() || Decls->Loading()) return;
   Bracketed(*this, FOwnStaticID, [&] {
-    int OldCount = TDataObjectList::Count();
+    const int OldCount = TDataObjectList::Count();
     // First value of each identity: after connecting by position two values may share one.
     std::unordered_map<uint32_t, int> OldByID;
     for (int I = 0; I < OldCount; ++I)
       if (dynamic_cast<TDataParamValue*>(GetItem(I))) OldByID.emplace(GetItem(I)->UniqueID(), I);
     std::vector<bool> Taken(static_cast<size_t>(OldCount), false);
-    std::vector<TDataObject*> NewItems;
-    std::vector<TDataObject*> Created;
-    try {
-      for (int D = 0; D < Decls->Count(); ++D) {
-        TDataParamDecl* Decl = Decls->Items(D);
-        auto It = OldByID.find(Decl->UniqueID());
-        if (It != OldByID.end() && !Taken[static_cast<size_t>(It->second)]) {
-          Taken[static_cast<size_t>(It->second)] = true;
-          auto* Value = static_cast<TDataParamValue*>(GetItem(It->second));
-          NewItems.push_back(Value);
-          Value->SetDataSource(Decl);
-          continue;
-        }
-        auto Value = std::make_unique<TDataParamValue>();
-        Value->SetUniqueID(Decl->UniqueID());
-        Value->SetOwner(this);
-        Value->SetOnDataChange([this](const TDataMessage& AMessage) { ItemDataChange(AMessage); });
-        Created.push_back(Value.get());
-        NewItems.push_back(Value.get());
-        TDataParamValue* Raw = Value.release();
-        Raw->SetDataSource(Decl);
-        Raw->Value()->Assign(*Decl->DefaultValue());
+    // The new order, each value with its declaration. Values made here stay ours until the list
+    // holds every one of them: a failure destroys them, and with them their links to declarations.
+    std::vector<std::pair<TDataParamValue*, TDataParamDecl*>> NewItems;
+    std::vector<std::unique_ptr<TDataParamValue>> Created;
+    for (int D = 0; D < Decls->Count(); ++D) {
+      TDataParamDecl* Decl = Decls->Items(D);
+      auto It = OldByID.find(Decl->UniqueID());
+      if (It != OldByID.end() && !Taken[static_cast<size_t>(It->second)]) {
+        Taken[static_cast<size_t>(It->second)] = true;
+        NewItems.emplace_back(static_cast<TDataParamValue*>(GetItem(It->second)), Decl);
+        continue;
       }
-    } catch (...) {
-      for (TDataObject* O : Created) delete O;
-      throw;
+      auto Value = std::make_unique<TDataParamValue>();
+      Value->SetUniqueID(Decl->UniqueID());
+      Value->SetOwner(this);
+      Value->SetOnDataChange([this](const TDataMessage& AMessage) { ItemDataChange(AMessage); });
+      Value->SetDataSource(Decl);
+      Value->Value()->Assign(*Decl->DefaultValue());
+      NewItems.emplace_back(Value.get(), Decl);
+      Created.push_back(std::move(Value));
     }
-    // The new order replaces the old one without per-item messages: the bracket tells observers.
-    std::vector<TDataObject*> Old(static_cast<size_t>(OldCount), nullptr);
     {
+      // The new order replaces the old one without per-item messages: the bracket tells observers.
       TFlagScope Quiet(FQuietStructure, true);
-      for (int I = OldCount - 1; I >= 0; --I) Old[static_cast<size_t>(I)] = TDataObjectList::Extract(I);
-      for (TDataObject* O : NewItems) TDataObjectList::Add(O);
+      // The new values join at the end, where an identity collision can take them out again and
+      // leave the old values as they were.
+      size_t Added = 0;
+      try {
+        for (; Added < Created.size(); ++Added) TDataObjectList::Add(Created[Added].get());
+      } catch (...) {
+        while (Added > 0) TDataObjectList::Extract(OldCount + static_cast<int>(--Added));
+        throw;
+      }
+      for (auto& Value : Created) Value.release();
+      // Exchanges, which cannot fail, bring the new order to the front.
+      std::unordered_map<const TDataObject*, int> Position;
+      for (int I = 0; I < TDataObjectList::Count(); ++I) Position[GetItem(I)] = I;
+      for (int K = 0; K < static_cast<int>(NewItems.size()); ++K) {
+        TDataParamValue* Wanted = NewItems[static_cast<size_t>(K)].first;
+        int From = Position[Wanted];
+        if (From == K) continue;
+        Position[GetItem(K)] = From;
+        Position[Wanted] = K;
+        TDataObjectList::Exchange(K, From);
+      }
+      // Whatever OwnsObjects says, the values left behind go: their declarations are gone.
+      while (TDataObjectList::Count() > static_cast<int>(NewItems.size()))
+        delete TDataObjectList::Extract(TDataObjectList::Count() - 1);
     }
-    for (size_t I = 0; I < Old.size(); ++I)
-      if (!Taken[I]) delete Old[I];  // whatever OwnsObjects says: their declarations are gone
     RaiseItemUniqueID(Decls->PeekItemUniqueID());
+    for (auto& [Value, Decl] : NewItems) Value->SetDataSource(Decl);
   });
 }
 
@@ -637,8 +713,18 @@ void TDataParamValueList::SetDataSource(TDataParamDeclList* AValue) {
 }
 
 void TDataParamValueList::ReadData(TDataReader& AReader) {
-  TDataObjectList::ReadData(AReader);
-  // Read in place while connected: match the stored values to the declarations again.
+  // Read in place while connected: match the stored values to the declarations again, also those
+  // read before a failure, so that the list still holds one value per declaration.
+  try {
+    TDataObjectList::ReadData(AReader);
+  } catch (...) {
+    try {
+      if (DataSource()) ConnectByPosition();
+    } catch (...) {
+      // The load's own error is the one to report.
+    }
+    throw;
+  }
   if (DataSource()) ConnectByPosition();
 }
 

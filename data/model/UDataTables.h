@@ -23,7 +23,8 @@ inline constexpr const char* SDataTablesValueNotConnected = "Value is not connec
 inline constexpr const char* SDataTablesStructureForbidden =
     "Adding, inserting or deleting item is forbidden. Change parameters declaration list instead.";
 
-// Generated identificators of declarations added through the declaration list.
+// Generated identificators: of declarations added through the declaration list, of new ones and of
+// those stored without one.
 inline constexpr const char* SDataTablesGeneratedIdent = "ID%u";
 inline constexpr int MaxIdentificatorLength = 30;
 
@@ -125,7 +126,8 @@ private:
 };
 
 // One declared parameter: display name, identificator (unique in its list without regard to
-// case), dimension and a typed default value that it owns.
+// case), dimension and a typed default value that it owns. The identificator is never empty: a new
+// declaration, and one read without an identificator, gets "ID<n>" from its identity.
 class TDataParamDecl : public TDataObject {
 public:
   explicit TDataParamDecl(TDataObject* AOwner = nullptr);
@@ -147,6 +149,7 @@ public:
   // The owned default; changing the default means writing to this object.
   TDataValue* DefaultValue() const { return FDefaultValue.get(); }
 
+  // Without a stored identificator a free declaration gets "ID<n>" from the identity it read.
   void ReadData(TDataReader& AReader) override;
   // Name, Identificator (validated), Dimension, ValueType and the default; not the identity.
   void CopyPropsFrom(TDataObject& ASource) override;
@@ -156,14 +159,18 @@ protected:
   void ReadExtraData(TDataReader& AReader) override;
 
 private:
+  friend class TDataParamDeclList;
   void AdoptDefault(std::unique_ptr<TDataValue> AValue);
   void ChildDataChange(const TDataMessage& AMessage);
+  void SetGeneratedIdentificator(std::string AValue);
 
   uint16_t FStaticID;
   std::string FName;
   std::string FIdentificator;
   std::string FDimension;
   std::unique_ptr<TDataValue> FDefaultValue;
+  // The identificator was made from the identity, not given or read: a load may make it anew.
+  bool FIdentGenerated = true;
 };
 
 // The declarations of a document's parameter table.
@@ -175,11 +182,12 @@ public:
   const TClassInfo& ItemClass() const override { return TDataParamDecl::ClassInfo(); }
 
   TDataParamDecl* Items(int AIndex) const { return static_cast<TDataParamDecl*>(GetItem(AIndex)); }
-  void SetItems(int AIndex, TDataParamDecl* AValue) {
-    VLX_ASSERT(AValue, "data\\UDataTables");
-    SetItem(AIndex, AValue);
-  }
-  // Raise EDataTables "Identificator not found: %s" when no declaration has AIdent.
+  // Replaces the item (destroying the old one) inside an update bracket, so that the value lists
+  // follow. Raises EDataTables "Identificator must be unique and correct value", list unchanged and
+  // AValue still the caller's, when AValue's identificator is incorrect or another item holds it.
+  void SetItems(int AIndex, TDataParamDecl* AValue);
+  // Raise EDataTables "Identificator not found: %s" when no declaration has AIdent; the write
+  // replaces that declaration as SetItems does.
   TDataParamDecl* Params(std::string_view AIdent) const;
   void SetParams(std::string_view AIdent, TDataParamDecl* AValue);
 
@@ -197,8 +205,18 @@ public:
 
   void ItemDataChange(const TDataMessage& AMessage) override;
 
+protected:
+  // Declarations read without an identificator get one once the list has given them identities,
+  // also when the load fails halfway (the items read so far stay).
+  void ReadExtraData(TDataReader& AReader) override;
+
 private:
-  void GenerateIdentificator(TDataParamDecl* AParamDecl);
+  // "ID<n>", n counting up from the declaration's identity to the first identificator that no
+  // declaration other than AExcept holds.
+  void GenerateIdentificator(TDataParamDecl* AParamDecl, const TDataParamDecl* AExcept);
+  bool IdentHeldByOther(std::string_view AIdent, const TDataObject* AExcept) const;
+  void GenerateMissingIdentificators();
+  void ReplaceItem(int AIndex, TDataParamDecl* AValue);
 
   uint16_t FOwnStaticID;
 };
@@ -317,8 +335,13 @@ public:
   // matched to declarations by UniqueID, which is their declaration's identity. The identity counter
   // becomes the declaration list's next identity (never below the largest identity plus one).
   // Nothing happens while the declarations load or merge: the end of that bracket synchronises.
+  // Raises EDataCommon "UniqueID collision..." when two declarations share an identity, and then
+  // the list keeps its values, their declarations and its order. No value made by a failed
+  // synchronisation outlives it.
   void SynchronizeValues();
 
+  // Read in place while connected, the stored values are matched by position again, also when the
+  // load fails halfway.
   void ReadData(TDataReader& AReader) override;
   void ItemDataChange(const TDataMessage& AMessage) override;
   void MergeListFrom(TDataObjectList& ASourceList) override;

@@ -1,4 +1,5 @@
 #include "ExpectError.h"
+#include "PersistedCompare.h"
 #include "Recorders.h"
 #include "TestClasses.h"
 #include "UBINFiler.h"
@@ -354,13 +355,14 @@ TEST(DataParamDeclListTest, NewDeclarationsAreNamedAfterTheirIdentity) {
   EXPECT_EQ(Other.Add(Decl.get()), 0);
   TDataParamDecl* Seventh = Decl.release();
   EXPECT_EQ(Seventh->Identificator(), "ID7");
-  Seventh->SetIdentificator("id1");
-  TDataParamDecl* Next = Other.AddNew();  // identity 1, but "ID1" is taken in lower case
-  EXPECT_EQ(Next->UniqueID(), 1u);
-  EXPECT_EQ(Next->Identificator(), "ID2");
-  TDataParamDecl* Inserted = Other.InsertNew(0);  // identity 2, "ID2" taken
-  EXPECT_EQ(Inserted->Identificator(), "ID3");
-  EXPECT_EQ(Other.Items(0), Inserted);
+
+  First->SetIdentificator("id2");
+  TDataParamDecl* Next = List.AddNew();  // identity 2, but "ID2" is taken in lower case
+  EXPECT_EQ(Next->UniqueID(), 2u);
+  EXPECT_EQ(Next->Identificator(), "ID3");
+  TDataParamDecl* Inserted = List.InsertNew(0);  // identity 3, "ID3" taken
+  EXPECT_EQ(Inserted->Identificator(), "ID4");
+  EXPECT_EQ(List.Items(0), Inserted);
 }
 
 TEST(DataParamDeclListTest, LookupByIdentificator) {
@@ -414,12 +416,57 @@ TEST(DataParamDeclListTest, MergingMaySwapIdentificators) {
   Copy.Items(1)->SetIdentificator("Temp");
   Copy.Items(0)->SetIdentificator("Mass");
   Copy.Items(1)->SetValueType(vtFloat);
+  Copy.Items(1)->SetName("Temperature");
+  Copy.Items(1)->SetDimension("K");
+  Copy.Items(1)->DefaultValue()->SetAsFloat(298.15);
+  TDataParamDecl* Volume = Copy.AddNew();  // the merge creates it in Doc
+  Volume->SetName("Volume");
+  Volume->SetIdentificator("V");
+  Volume->SetDimension("ml");
+  Volume->DefaultValue()->SetAsString("5");
 
   Doc.MergeListFrom(Copy);  // the list counts as empty while merging
   EXPECT_EQ(Doc.Items(0), First);
   EXPECT_EQ(Doc.Items(0)->Identificator(), "Mass");
   EXPECT_EQ(Doc.Items(1)->Identificator(), "Temp");
   EXPECT_EQ(Doc.Items(1)->ValueType(), vtFloat);
+  ASSERT_EQ(Doc.Count(), 3);
+  for (int I = 0; I < 3; ++I) {
+    EXPECT_THAT(PersistedDifferences(*Doc.Items(I), *Copy.Items(I), true), IsEmpty()) << I;
+    EXPECT_EQ(Doc.Items(I)->DefaultValue()->Owner(), Doc.Items(I)) << I;
+  }
+}
+
+TEST(DataParamDeclListTest, MergingCopiesEveryPersistedProperty) {
+  // Merging is how the property dialogs apply their edits: whatever is filed must come across.
+  for (TValueType Type : {vtFloat, vtString}) {
+    TDataParamDecl Source;
+    Source.SetUniqueID(9);
+    Source.SetName("Temperature");
+    Source.SetIdentificator("Temp");
+    Source.SetDimension("K");
+    Source.SetValueType(Type);
+    Source.DefaultValue()->SetAsString("298.15");
+    TDataParamDecl Target;
+    // The source differs from a new declaration in everything filed, so that a dropped property shows.
+    ASSERT_EQ(PersistedDifferences(Target, Source), PersistedNames(Source)) << Type;
+    Target.CopyPropsFrom(Source);
+    EXPECT_THAT(PersistedDifferences(Target, Source), IsEmpty()) << Type;
+    EXPECT_EQ(Target.UniqueID(), 0u);  // not the identity
+    EXPECT_EQ(Target.DefaultValue()->Owner(), &Target);
+  }
+
+  TDataParamDecl Decl;
+  Decl.SetValueType(vtFloat);
+  TDataParamValue Source;
+  Source.SetDataSource(&Decl);
+  Source.Value()->SetAsFloat(2.5);
+  TDataParamValue Target;
+  ASSERT_EQ(PersistedDifferences(Target, Source), PersistedNames(Source));
+  Target.CopyPropsFrom(Source);
+  EXPECT_THAT(PersistedDifferences(Target, Source), IsEmpty());
+  EXPECT_EQ(Target.DataSource(), nullptr);  // not the declaration
+  EXPECT_EQ(Target.Value()->Owner(), &Target);
 }
 
 // ---- values following their declarations ----
@@ -619,6 +666,7 @@ TEST_F(ParamTablesTest, WorkingCopyMergedBackKeepsTheValues) {
   Copy.MergeListFrom(Exp1);  // and connects the copy to the document's declarations
   ExpectFollows(Copy);
   EXPECT_THAT(Texts(Copy), ElementsAre("before", "1"));
+  for (int I = 0; I < 2; ++I) EXPECT_THAT(PersistedDifferences(*Copy.Items(I), *Exp1.Items(I)), IsEmpty()) << I;
 
   // The copy was connected inside the merge's silent update and still speaks afterwards.
   TValueListRecorder CopyRec(&Copy);
@@ -631,6 +679,7 @@ TEST_F(ParamTablesTest, WorkingCopyMergedBackKeepsTheValues) {
   EXPECT_THAT(Texts(Exp1), ElementsAre("after", "2"));
   EXPECT_EQ(Exp1.Items(1), Kept);
   ExpectFollows(Exp1);
+  for (int I = 0; I < 2; ++I) EXPECT_THAT(PersistedDifferences(*Exp1.Items(I), *Copy.Items(I)), IsEmpty()) << I;
   EXPECT_THAT(Rec.Events, ElementsAre("begin", "end"));
   Exp1.Items(0)->Value()->SetAsString("later");
   EXPECT_THAT(Rec.Events, ElementsAre("begin", "end", "value 0", "change 0"));
@@ -651,6 +700,83 @@ TEST_F(ParamTablesTest, MergingDeclarationsUpdatesTheValues) {
   ExpectFollows(Exp2);
   EXPECT_EQ(Exp1.Items(0), Second);
   EXPECT_EQ(Exp1.Count(), 2);
+}
+
+TEST_F(ParamTablesTest, ReplacingADeclarationIsValidatedAndFollowed) {
+  Decls.AddNew()->SetIdentificator("Temp");
+  TDataParamDecl* Mass = Decls.AddNew();
+  Mass->SetIdentificator("Mass");
+  const uint32_t MassID = Mass->UniqueID();
+  TDataParamValue* MassValue = Exp1.Items(1);
+  MassValue->Value()->SetAsString("12");
+
+  // Another declaration's identificator, in any case, is refused: the list stays, the caller
+  // keeps the replacement.
+  TDataParamDecl* Clash = NewDecl(vtString, "x").release();
+  Clash->SetIdentificator("TEMP");
+  TDeclListRecorder Rec(&Decls);
+  ExpectError<EDataTables>([&] { Decls.SetParams("Mass", Clash); }, SDataTablesIdentIncorrect);
+  ExpectError<EDataTables>([&] { Decls.SetItems(1, Clash); }, SDataTablesIdentIncorrect);
+  EXPECT_EQ(Decls.Items(1), Mass);
+  EXPECT_THAT(Rec.Events, IsEmpty());
+  if (Decls.IndexOf(Clash) < 0) delete Clash;
+
+  // The edited copy of a declaration (same identity, its own identificator in another case): the
+  // values stay and take its type at once.
+  auto Edited = NewDecl(vtFloat, "0", MassID);
+  Edited->SetIdentificator("MASS");
+  Decls.SetParams("mass", Edited.get());
+  TDataParamDecl* Replacement = Edited.release();
+  EXPECT_EQ(Decls.Items(1), Replacement);
+  EXPECT_THAT(Rec.Events, ElementsAre("begin", "change 1", "end"));
+  ExpectFollows(Exp1);
+  ExpectFollows(Exp2);
+  EXPECT_EQ(Exp1.Items(1), MassValue);
+  EXPECT_EQ(MassValue->Value()->AsFloat(), 12);
+
+  // A new declaration in place of another: as a delete and an add, its default in every experiment.
+  auto Fresh = NewDecl(vtString, "water");
+  Fresh->SetIdentificator("Sample");
+  Decls.SetItems(0, Fresh.get());
+  Fresh.release();
+  ExpectFollows(Exp1);
+  ExpectFollows(Exp2);
+  EXPECT_THAT(Texts(Exp1), ElementsAre("water", "12"));
+  EXPECT_EQ(Exp2.Params("sample")->Value()->AsString(), "water");
+}
+
+TEST(DataParamValueListTest, AFailedConnectionLeavesTheValuesAndNoLinkBehind) {
+  TDataParamDeclList Decls;
+  TDataParamDecl* A = Decls.AddNew();
+  TDataParamDecl* B = Decls.AddNew();
+  // Two declarations sharing an identity: the second cannot have a value of its own.
+  B->SetOwner(nullptr);
+  B->SetUniqueID(A->UniqueID());
+  B->SetOwner(&Decls);
+  {
+    TDataParamValueList Values;
+    auto& Base = static_cast<TDataObjectList&>(Values);
+    TDataParamValue* First = StoredValue("a");
+    TDataParamValue* Second = StoredValue("b");
+    Base.Add(First);
+    Base.Add(Second);
+    TValueListRecorder Rec(&Values);
+    ExpectError<EDataCommon>([&] { Values.SetDataSource(&Decls); }, SDataUniqueIDCollision);
+    ASSERT_EQ(Values.Count(), 2);
+    EXPECT_EQ(Values.Items(0), First);
+    EXPECT_EQ(Values.Items(1), Second);
+    EXPECT_THAT(Texts(Values), ElementsAre("a", "b"));
+    EXPECT_EQ(First->DataSource(), nullptr);
+    EXPECT_EQ(Second->DataSource(), nullptr);
+    EXPECT_THAT(Rec.Events, ElementsAre("begin", "end"));
+    // No value made for the failed attempt still observes a declaration.
+    EXPECT_EQ(A->DataLinkCount(), 0);
+    EXPECT_EQ(B->DataLinkCount(), 0);
+  }
+  // The values went with their list: nothing is told of a later change.
+  A->SetName("Temperature");
+  B->SetName("Mass");
+  EXPECT_EQ(B->Name(), "Mass");
 }
 
 TEST_F(ParamTablesTest, DestroyingTheDeclarationListDisconnects) {
