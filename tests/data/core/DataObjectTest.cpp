@@ -25,6 +25,11 @@ std::string ErrorOf(const std::function<void()>& AAction) {
   return "(no EDataCommon)";
 }
 
+// Takes an object back if the list adopted it after all: a failing check must not free it twice.
+void TakeBack(TDataObjectList& AList, TDataObject* AObj) {
+  if (int I = AList.IndexOf(AObj); I >= 0) AList.Extract(I);
+}
+
 }  // namespace
 
 TEST(CheckStateTest, AggregationRule) {
@@ -236,9 +241,11 @@ TEST(DataObjectListTest, TheLastIdentityIsNeverGiven) {
   TRecordingLink Link(&List);
   auto Top = std::make_unique<TTestItem>();
   Top->SetUniqueID(UniqueIDLimit);
-  EXPECT_EQ(ErrorOf([&] { List.Add(Top.get()); }), OutOfRange);
-  EXPECT_EQ(ErrorOf([&] { List.Insert(0, Top.get()); }), OutOfRange);
-  EXPECT_EQ(ErrorOf([&] { List.SetItem(0, Top.get()); }), OutOfRange);
+  for (const auto& Adopt : std::initializer_list<std::function<void()>>{
+           [&] { List.Add(Top.get()); }, [&] { List.Insert(0, Top.get()); }, [&] { List.SetItem(0, Top.get()); }}) {
+    EXPECT_EQ(ErrorOf(Adopt), OutOfRange);
+    TakeBack(List, Top.get());
+  }
   EXPECT_EQ(Top->Owner(), nullptr);
   EXPECT_EQ(List.Count(), 1);
   EXPECT_EQ(List.PeekItemUniqueID(), 2u);
@@ -281,7 +288,10 @@ TEST(DataObjectListTest, ItemsMustBeOfTheListsItemClass) {
       {"AddNew", [&] { List.AddNew(TTestChild::ClassInfo()); }},
       {"InsertNew", [&] { List.InsertNew(0, TTestChild::ClassInfo()); }},
   };
-  for (const auto& C : Cases) EXPECT_EQ(ErrorOf(C.Action), Refused) << C.What;
+  for (const auto& C : Cases) {
+    EXPECT_EQ(ErrorOf(C.Action), Refused) << C.What;
+    TakeBack(List, Stranger.get());
+  }
   EXPECT_EQ(Stranger->Owner(), nullptr);
   EXPECT_EQ(Stranger->UniqueID(), 0u);
   ASSERT_EQ(List.Count(), 1);
