@@ -104,12 +104,40 @@ void QuickSortRange(const double* A, int32_t ALo, int32_t AHi, int ABudget, TSwa
   }
 }
 
+// A NaN compares false with everything, so a partition around or across one leaves even the numbers
+// out of order. The NaNs are moved to the end first, each move a reported swap, and the count of
+// values before them returned.
+template <typename TSwap>
+int32_t MoveNaNsToEnd(const double* A, int32_t AN, TSwap& ASwap) {
+  // Nearly every array has none: look for the first one four values at a time, without branching
+  // on each value.
+  int32_t First = 0;
+  for (; First + 4 <= AN; First += 4) {
+    const double* Q = A + First;
+    if (std::isnan(Q[0]) | std::isnan(Q[1]) | std::isnan(Q[2]) | std::isnan(Q[3])) break;
+  }
+  while (First < AN && !std::isnan(A[First])) ++First;
+  if (First == AN) return AN;
+  int32_t Last = AN - 1;  // A[Last] is a number, everything after it NaN
+  while (Last >= 0 && std::isnan(A[Last])) --Last;
+  for (int32_t I = First; I < Last; ++I) {
+    if (!std::isnan(A[I])) continue;
+    ASwap(I, Last);
+    do --Last;
+    while (Last > I && std::isnan(A[Last]));
+  }
+  return Last + 1;
+}
+
+// Ascending with the NaNs last (in no particular order among themselves).
 template <typename TSwap>
 void SortValues(std::vector<double>& AValues, TSwap&& ASwap) {
   const auto N = static_cast<int32_t>(AValues.size());
   if (N < 2) return;
-  const int Budget = 2 * static_cast<int>(std::bit_width(static_cast<uint32_t>(N)));
-  QuickSortRange(AValues.data(), 0, N - 1, Budget, ASwap);
+  const int32_t Numbers = MoveNaNsToEnd(AValues.data(), N, ASwap);
+  if (Numbers < 2) return;
+  const int Budget = 2 * static_cast<int>(std::bit_width(static_cast<uint32_t>(Numbers)));
+  QuickSortRange(AValues.data(), 0, Numbers - 1, Budget, ASwap);
 }
 
 }  // namespace
@@ -155,9 +183,11 @@ int32_t TDataCurvePoints::IndexOf(double AValue, double ADelta) const {
 }
 
 int32_t TDataCurvePoints::SortedIndexOf(double AValue) const {
-  if (FPoints.empty() || std::isnan(AValue) || AValue < FPoints.front()) return -1;
-  if (AValue >= FPoints.back()) return Count() - 1;
-  // Bisection: FPoints[Lo] <= AValue < FPoints[Hi] throughout.
+  // Asked as "value <= AValue", which a NaN never is: NaNs at the end (as sorting leaves them) act
+  // as values above every number.
+  if (FPoints.empty() || std::isnan(AValue) || !(FPoints.front() <= AValue)) return -1;
+  if (FPoints.back() <= AValue) return Count() - 1;
+  // Bisection: FPoints[Lo] <= AValue, !(FPoints[Hi] <= AValue) throughout.
   int32_t Lo = 0, Hi = Count() - 1;
   while (Hi - Lo > 1) {
     int32_t Mid = Lo + (Hi - Lo) / 2;

@@ -60,13 +60,13 @@ public:
   void Clear() { SetCount(0); }
   // The first index whose value lies within ADelta of AValue, else -1.
   int32_t IndexOf(double AValue, double ADelta) const;
-  // For ascending values: the last index whose value is <= AValue; -1 when empty, when AValue lies
-  // below the first value or is not a number.
+  // For ascending values, NaNs (if any) at the end as SortPoints leaves them: the last index whose
+  // value is <= AValue; -1 when empty, when AValue lies below the first value or is not a number.
   int32_t SortedIndexOf(double AValue) const;
-  // Every value <= its successor (true below two values).
+  // Every value <= its successor (true below two values; false wherever a NaN is).
   bool IsSorted() const;
-  // Ascending, in place, each swap told to OnExchangePoints (which must not change this array); then
-  // sends 1 (also when empty).
+  // Ascending, in place, NaNs last; each swap told to OnExchangePoints (which must not change this
+  // array); then sends 1 (also when empty).
   void SortPoints();
   // Count and values of ASource; one -1/-2 pair and nothing in between.
   void Assign(const TDataCurvePoints& ASource);
@@ -106,7 +106,7 @@ public:
   void Clear();
   // From any implementer (a TDataCurvePointsXY is one); one -1/-2 pair of the pair.
   void Assign(const IDataCurvePointsXY& ASource);
-  // Orders the pairs by X; Y follows every swap (where both indexes lie below Y's count).
+  // Orders the pairs by X, NaNs last; Y follows every swap (where both indexes lie below Y's count).
   void SortPointsByX();
 
   void BeginUpdate() override;

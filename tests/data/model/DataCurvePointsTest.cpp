@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <random>
 #include <utility>
@@ -16,6 +17,7 @@ using namespace vlx::test;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
 
 namespace {
 
@@ -27,6 +29,20 @@ void SetValues(TDataCurvePoints& APoints, const std::vector<double>& AValues) {
 }
 
 std::vector<double> Values(const TDataCurvePoints& APoints) { return {APoints.Points().begin(), APoints.Points().end()}; }
+
+// AInput as a sort must leave it: the numbers ascending, then the NaNs.
+std::vector<double> SortedNaNsLast(std::vector<double> AInput) {
+  auto Numbers = std::partition(AInput.begin(), AInput.end(), [](double V) { return !std::isnan(V); });
+  std::sort(AInput.begin(), Numbers);
+  return AInput;
+}
+
+// Element by element, a NaN matching a NaN.
+bool SameValues(const std::vector<double>& A, const std::vector<double>& B) {
+  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](double X, double Y) {
+           return X == Y || (std::isnan(X) && std::isnan(Y));
+         });
+}
 
 // A sequence on which quicksort with the middle value as pivot splits off one value per round: at
 // every round the middle position holds the largest value of the range still to sort.
@@ -131,6 +147,16 @@ TEST(DataCurvePointsTest, SortReportsEverySwapSoAParallelArrayFollows) {
       {"all equal", std::vector<double>(5000, 1.0)},
       // Without a bound on lopsided rounds this would take ~n^2/2 comparisons.
       {"middle-pivot killer", MiddlePivotKiller(200000)},
+      {"random with NaNs and infinities", [&] {
+         std::vector<double> V(5000);
+         for (double& X : V) {
+           int R = Few(Rng);
+           X = R == 0 ? NAN : R == 1 ? INFINITY : R == 2 ? -INFINITY : R;
+         }
+         return V;
+       }()},
+      {"NaN first, in the middle and last", {NAN, 3, 1, NAN, 2, 0, NAN}},
+      {"only NaNs", {NAN, NAN, NAN}},
   };
   for (const auto& [Name, Input] : Inputs) {
     SCOPED_TRACE(Name);
@@ -140,12 +166,12 @@ TEST(DataCurvePointsTest, SortReportsEverySwapSoAParallelArrayFollows) {
     for (size_t I = 0; I < Origin.size(); ++I) Origin[I] = static_cast<int32_t>(I);
     P.SetOnExchangePoints([&](int32_t L, int32_t R) { std::swap(Origin[static_cast<size_t>(L)], Origin[static_cast<size_t>(R)]); });
     P.SortPoints();
-    EXPECT_TRUE(P.IsSorted());
-    bool Aligned = true;
-    for (size_t I = 0; I < Origin.size(); ++I) Aligned = Aligned && P[static_cast<int32_t>(I)] == Input[static_cast<size_t>(Origin[I])];
-    EXPECT_TRUE(Aligned);
-    std::sort(Origin.begin(), Origin.end());
-    EXPECT_TRUE(std::adjacent_find(Origin.begin(), Origin.end()) == Origin.end()) << "the swaps are a permutation";
+    // The input's own values, in order.
+    EXPECT_TRUE(SameValues(Values(P), SortedNaNsLast(Input)));
+    // A parallel array that made every reported swap holds, at each index, the origin of the value there.
+    std::vector<double> Followed;
+    for (int32_t From : Origin) Followed.push_back(Input[static_cast<size_t>(From)]);
+    EXPECT_TRUE(SameValues(Followed, Values(P)));
   }
 }
 
@@ -185,6 +211,25 @@ TEST(DataCurvePointsXYTest, SortPointsByXKeepsThePairsTogether) {
   XY.SortPointsByX();
   EXPECT_THAT(Values(*XY.X()), ElementsAre(1, 2, 3));
   EXPECT_THAT(Values(*XY.Y()), ElementsAre(30));
+}
+
+TEST(DataCurvePointsXYTest, NaNsInXGoLastAndTheNumbersAreSortedAndFound) {
+  TDataCurvePointsXY XY;
+  SetValues(*XY.X(), {3, NAN, 1, 2, NAN, 0});
+  SetValues(*XY.Y(), {30, -1, 10, 20, -2, 0});
+  XY.SortPointsByX();
+  const std::vector<double> X = Values(*XY.X()), Y = Values(*XY.Y());
+  EXPECT_THAT(std::vector<double>(X.begin(), X.begin() + 4), ElementsAre(0, 1, 2, 3));
+  EXPECT_TRUE(std::isnan(X[4]) && std::isnan(X[5]));
+  EXPECT_THAT(std::vector<double>(Y.begin(), Y.begin() + 4), ElementsAre(0, 10, 20, 30));
+  EXPECT_THAT(std::vector<double>(Y.begin() + 4, Y.end()), UnorderedElementsAre(-1, -2));
+
+  // The NaNs at the end lie above every number.
+  const std::pair<double, int32_t> Lookups[] = {{-1, -1}, {0, 0},         {2.5, 2},     {3, 3},
+                                                {1e300, 3}, {INFINITY, 3}, {-INFINITY, -1}, {NAN, -1}};
+  for (auto [Value, Index] : Lookups) EXPECT_EQ(XY.X()->SortedIndexOf(Value), Index) << Value;
+  SetValues(*XY.X(), {NAN, NAN});
+  EXPECT_EQ(XY.X()->SortedIndexOf(0), -1);
 }
 
 TEST(DataCurvePointsXYTest, OperationsAndMessages) {
