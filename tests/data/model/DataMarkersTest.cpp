@@ -56,10 +56,15 @@ TEST(DataMarkerTest, OperationsValuesMessagesAndEvents) {
     std::vector<std::string> Messages;
     std::vector<std::string> Events;
   };
-  TDataMarker Equal, OtherPointRight;
-  SetMarker(Equal, "m", 1, 2, 1.2, 1.8);
-  SetMarker(OtherPointRight, "m", 1, 2, 1.2, 1.9);
   const std::string Begin = "10002:-1:-1", End = "10002:-2:-1";
+  TDataMarker Equal, OtherName, OtherBoundLeft, OtherBoundRight, OtherPointLeft, OtherPointRight;
+  SetMarker(Equal, "m", 1, 2, 1.2, 1.8);
+  SetMarker(OtherName, "n", 1, 2, 1.2, 1.8);
+  SetMarker(OtherBoundLeft, "m", 0.5, 2, 1.2, 1.8);
+  SetMarker(OtherBoundRight, "m", 1, 3, 1.2, 1.8);
+  SetMarker(OtherPointLeft, "m", 1, 2, 1.1, 1.8);
+  SetMarker(OtherPointRight, "m", 1, 2, 1.2, 1.9);
+  const std::vector<std::string> Pair = {Begin, End}, PairEvents = {"begin", "change", "end", "change"};
   const Case Cases[] = {
       {"Name unchanged", [](auto& M) { M.SetName("m"); }, "m 1.000000 2.000000 1.200000 1.800000", {}, {}},
       {"Name", [](auto& M) { M.SetName("peak"); }, "peak 1.000000 2.000000 1.200000 1.800000", {"10002:1:-1"},
@@ -82,8 +87,17 @@ TEST(DataMarkerTest, OperationsValuesMessagesAndEvents) {
        {"10002:3:-1"}, {"boundright", "change"}},
       {"Assign from an equal marker", [&](auto& M) { M.Assign(Equal); }, "m 1.000000 2.000000 1.200000 1.800000",
        {}, {}},
+      // Each value on its own is a difference.
+      {"Assign differing only in Name", [&](auto& M) { M.Assign(OtherName); },
+       "n 1.000000 2.000000 1.200000 1.800000", Pair, PairEvents},
+      {"Assign differing only in BoundLeft", [&](auto& M) { M.Assign(OtherBoundLeft); },
+       "m 0.500000 2.000000 1.200000 1.800000", Pair, PairEvents},
+      {"Assign differing only in BoundRight", [&](auto& M) { M.Assign(OtherBoundRight); },
+       "m 1.000000 3.000000 1.200000 1.800000", Pair, PairEvents},
+      {"Assign differing only in PointLeft", [&](auto& M) { M.Assign(OtherPointLeft); },
+       "m 1.000000 2.000000 1.100000 1.800000", Pair, PairEvents},
       {"Assign differing only in PointRight", [&](auto& M) { M.Assign(OtherPointRight); },
-       "m 1.000000 2.000000 1.200000 1.900000", {Begin, End}, {"begin", "change", "end", "change"}},
+       "m 1.000000 2.000000 1.200000 1.900000", Pair, PairEvents},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
