@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <variant>
 
 using namespace vlx;
 using namespace vlx::test;
@@ -231,24 +233,151 @@ TEST(DataPeakParamsFilingTest, RecordObjectsRoundTripAndAnnounceWhatTheyLoad) {
   EXPECT_EQ(Partial.GetParam(smM1), 0.0);
 }
 
-TEST(DataPeakParamsTest, TablesMatchTheDocumentSchema) {
-  // Spot checks of the one list everything is built from; the full rows are compared by reading.
-  EXPECT_STREQ(StatMomentsParams[smExcess - 1].Name, "excess");
-  EXPECT_STREQ(PeakContourParams[pcS_prime - 1].Name, "pc_s_prime");
-  EXPECT_STREQ(PeakContourParams[pcS_prime - 1].Caption, "s'");
-  EXPECT_STREQ(PeakContourParams[pcWvm - 1].Caption, "Wv-");
-  EXPECT_STREQ(PeakFrameParams[pfS_t - 1].Name, "pf_s_t");
-  EXPECT_EQ(TPeakContourGroup::VisibilityOffset + pcXmax, 8);
-  EXPECT_EQ(TPeakContourGroup::VisibilityOffset + pcW, 16);
-  EXPECT_EQ(TPeakFrameGroup::VisibilityOffset + pfXp_m, 29);
-  EXPECT_EQ(TPeakFrameGroup::VisibilityOffset + pfS_t, 51);
+namespace {
 
-  const TClassInfo& Info = TDataPeakParamsVisibility::ClassInfo();
-  ASSERT_EQ(Info.OwnProps.size(), 51u);
-  EXPECT_EQ(Info.OwnProps[0].Name, "m0");
-  EXPECT_EQ(Info.OwnProps[15].Name, "pc_w");
-  EXPECT_EQ(Info.OwnProps[15].PropertyID, 16);
-  EXPECT_EQ(Info.OwnProps[28].Name, "pf_xp_m");
-  EXPECT_EQ(TDataPeakFrameParams::ClassInfo().OwnProps[22].Name, "pf_s_t");
-  EXPECT_EQ(TDataPeakFrameParams::ClassInfo().OwnProps[22].PropertyID, 23);
+// One parameter as the document schema defines it: type, ordinal (= property identifier of its
+// record class), property and XML element name, caption (tables view and options dialog), field of
+// the result record, and identifier of its visibility switch. Written from the schema, not from the
+// tables the classes are built from.
+struct TSchemaRow {
+  std::variant<TStatMomentsParamType, TPeakContourParamType, TPeakFrameParamType> Type;
+  int Ordinal;
+  const char* Name;
+  const char* Caption;
+  std::variant<double TStatMoments::*, double TPeakContourParam::*, double TPeakFrameParam::*> Field;
+  int VisibilityID;
+};
+
+using SM = TStatMoments;
+using PC = TPeakContourParam;
+using PF = TPeakFrameParam;
+
+const TSchemaRow SchemaRows[] = {
+    {smM0, 1, "m0", "M0", &SM::M0, 1},
+    {smM1, 2, "m1", "M1", &SM::M1, 2},
+    {smM2, 3, "m2", "M2", &SM::M2, 3},
+    {smM3, 4, "m3", "M3", &SM::M3, 4},
+    {smM4, 5, "m4", "M4", &SM::M4, 5},
+    {smSkew, 6, "skew", "Skew", &SM::skew, 6},
+    {smExcess, 7, "excess", "Excess", &SM::excess, 7},
+
+    {pcXmax, 1, "pc_xmax", "Xmax", &PC::Xmax, 8},
+    {pcYmax, 2, "pc_ymax", "Ymax", &PC::Ymax, 9},
+    {pcWvm, 3, "pc_wv_m", "Wv-", &PC::Wvm, 10},
+    {pcWvp, 4, "pc_wv_p", "Wv+", &PC::Wvp, 11},
+    {pcW05m, 5, "pc_w05_m", "W05-", &PC::W05m, 12},
+    {pcW05p, 6, "pc_w05_p", "W05+", &PC::W05p, 13},
+    {pcWtm, 7, "pc_wt_m", "Wt-", &PC::Wtm, 14},
+    {pcWtp, 8, "pc_wt_p", "Wt+", &PC::Wtp, 15},
+    {pcW, 9, "pc_w", "W", &PC::W, 16},
+    {pcS, 10, "pc_s", "s", &PC::s, 17},
+    {pcS_prime, 11, "pc_s_prime", "s'", &PC::s_prime, 18},
+    {pcE_m, 12, "pc_e_m", "e-", &PC::e_m, 19},
+    {pcE_p, 13, "pc_e_p", "e+", &PC::e_p, 20},
+    {pcS_v, 14, "pc_s_v", "s_v", &PC::s_v, 21},
+    {pcS_t, 15, "pc_s_t", "s_t", &PC::s_t, 22},
+    {pcV_m, 16, "pc_v_m", "v-", &PC::v_m, 23},
+    {pcV_p, 17, "pc_v_p", "v+", &PC::v_p, 24},
+    {pcV, 18, "pc_v", "v", &PC::v, 25},
+    {pcT_m, 19, "pc_t_m", "t-", &PC::t_m, 26},
+    {pcT_p, 20, "pc_t_p", "t+", &PC::t_p, 27},
+    {pcT, 21, "pc_t", "t", &PC::t, 28},
+
+    {pfXp_m, 1, "pf_xp_m", "Xp_m", &PF::Xp_m, 29},
+    {pfYp_m, 2, "pf_yp_m", "Yp_m", &PF::Yp_m, 30},
+    {pfXp_p, 3, "pf_xp_p", "Xp_p", &PF::Xp_p, 31},
+    {pfYp_p, 4, "pf_yp_p", "Yp_p", &PF::Yp_p, 32},
+    {pfB_m, 5, "pf_b_m", "B_m", &PF::B_m, 33},
+    {pfA_m, 6, "pf_a_m", "A_m", &PF::A_m, 34},
+    {pfB_p, 7, "pf_b_p", "B_p", &PF::B_p, 35},
+    {pfA_p, 8, "pf_a_p", "A_p", &PF::A_p, 36},
+    {pfX_f, 9, "pf_x_f", "X_f", &PF::X_f, 37},
+    {pfA_f, 10, "pf_a_f", "A_f", &PF::A_f, 38},
+    {pfQ_m, 11, "pf_q_m", "Q_m", &PF::Q_m, 39},
+    {pfQ_p, 12, "pf_q_p", "Q_p", &PF::Q_p, 40},
+    {pfW_m, 13, "pf_w_m", "W_m", &PF::W_m, 41},
+    {pfW_p, 14, "pf_w_p", "W_p", &PF::W_p, 42},
+    {pfW, 15, "pf_w", "W", &PF::W, 43},
+    {pfS_prime, 16, "pf_s_prime", "s'", &PF::s_prime, 44},
+    {pfS, 17, "pf_s", "s", &PF::s, 45},
+    {pfV, 18, "pf_v", "v", &PF::v, 46},
+    {pfS_v, 19, "pf_s_v", "s_v", &PF::s_v, 47},
+    {pfT, 20, "pf_t", "t", &PF::t, 48},
+    {pfT_m, 21, "pf_t_m", "t_m", &PF::t_m, 49},
+    {pfT_p, 22, "pf_t_p", "t_p", &PF::t_p, 50},
+    {pfS_t, 23, "pf_s_t", "s_t", &PF::s_t, 51},
+};
+
+bool Visible(const TDataPeakParamsVisibility& V, TStatMomentsParamType T) { return V.GetStatMomentParamVisible(T); }
+bool Visible(const TDataPeakParamsVisibility& V, TPeakContourParamType T) { return V.GetPeakContourParamVisible(T); }
+bool Visible(const TDataPeakParamsVisibility& V, TPeakFrameParamType T) { return V.GetPeakFrameParamVisible(T); }
+
+int HiddenCount(const TDataPeakParamsVisibility& V) {
+  int Hidden = 0;
+  for (int K = 1; K <= 7; ++K) Hidden += !Visible(V, static_cast<TStatMomentsParamType>(K));
+  for (int K = 1; K <= 21; ++K) Hidden += !Visible(V, static_cast<TPeakContourParamType>(K));
+  for (int K = 1; K <= 23; ++K) Hidden += !Visible(V, static_cast<TPeakFrameParamType>(K));
+  return Hidden;
+}
+
+// Everything built from one row of a group's table, checked against the schema's row.
+template <typename C>
+void CheckSchemaRow(const TSchemaRow& ARow, typename C::TParamType AType, double C::TRecord::*AField) {
+  using G = typename C::Group;
+  EXPECT_EQ(int(AType), ARow.Ordinal);
+  ASSERT_GE(ARow.Ordinal, 1);
+  ASSERT_LE(ARow.Ordinal, int(G::Params.size()));
+  const auto& Info = G::Params[static_cast<size_t>(ARow.Ordinal - 1)];
+  EXPECT_EQ(Info.Type, AType);
+  EXPECT_STREQ(Info.Name, ARow.Name);
+  EXPECT_STREQ(Info.Caption, ARow.Caption);
+  EXPECT_TRUE(Info.Field == AField);
+  EXPECT_EQ(G::VisibilityOffset + ARow.Ordinal, ARow.VisibilityID);
+
+  // The record class's property: a published double under the ordinal, filed under its own name,
+  // reading the parameter that the record's field fills.
+  const TPropInfo& Prop = C::ClassInfo().OwnProps[static_cast<size_t>(ARow.Ordinal - 1)];
+  EXPECT_EQ(Prop.Name, ARow.Name);
+  EXPECT_EQ(Prop.XmlName, ARow.Name);
+  EXPECT_EQ(Prop.PropertyID, ARow.Ordinal);
+  EXPECT_EQ(Prop.Kind, TPropKind::pkDouble);
+  EXPECT_TRUE(Prop.Published);
+  typename C::TRecord Record{};
+  Record.*AField = 7.5;
+  C Object;
+  Object.CopyFromRecord(Record);
+  EXPECT_EQ(Object.GetParam(AType), 7.5);
+  EXPECT_EQ(std::get<double>(Prop.Getter(Object)), 7.5);
+
+  // Its switch: the same name under the visibility identifier, switching this parameter only.
+  const TPropInfo& Switch = TDataPeakParamsVisibility::ClassInfo().OwnProps[static_cast<size_t>(ARow.VisibilityID - 1)];
+  EXPECT_EQ(Switch.Name, ARow.Name);
+  EXPECT_EQ(Switch.XmlName, ARow.Name);
+  EXPECT_EQ(Switch.PropertyID, ARow.VisibilityID);
+  EXPECT_EQ(Switch.Kind, TPropKind::pkBoolean);
+  TDataPeakParamsVisibility V;
+  Switch.Setter(V, TPropValue(false));
+  EXPECT_FALSE(Visible(V, AType));
+  EXPECT_EQ(HiddenCount(V), 1);
+}
+
+}  // namespace
+
+TEST(DataPeakParamsTest, EveryParameterMatchesItsSchemaRow) {
+  // Every row of the groups' tables and every property of the four classes is one of these rows.
+  EXPECT_EQ(std::size(SchemaRows), 51u);
+  EXPECT_EQ(TDataStatMoments::ClassInfo().OwnProps.size(), std::size(StatMomentsParams));
+  EXPECT_EQ(TDataPeakContourParams::ClassInfo().OwnProps.size(), std::size(PeakContourParams));
+  EXPECT_EQ(TDataPeakFrameParams::ClassInfo().OwnProps.size(), std::size(PeakFrameParams));
+  EXPECT_EQ(std::size(StatMomentsParams) + std::size(PeakContourParams) + std::size(PeakFrameParams), 51u);
+  EXPECT_EQ(TDataPeakParamsVisibility::ClassInfo().OwnProps.size(), 51u);
+  for (const TSchemaRow& Row : SchemaRows) {
+    SCOPED_TRACE(Row.Name);
+    ASSERT_EQ(Row.Type.index(), Row.Field.index());
+    switch (Row.Type.index()) {
+      case 0: CheckSchemaRow<TDataStatMoments>(Row, std::get<0>(Row.Type), std::get<0>(Row.Field)); break;
+      case 1: CheckSchemaRow<TDataPeakContourParams>(Row, std::get<1>(Row.Type), std::get<1>(Row.Field)); break;
+      default: CheckSchemaRow<TDataPeakFrameParams>(Row, std::get<2>(Row.Type), std::get<2>(Row.Field)); break;
+    }
+  }
 }
