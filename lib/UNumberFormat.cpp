@@ -114,8 +114,9 @@ bool TNumberFormat::TryStrToFloat(std::string_view AText, double& AValue, TNumbe
         if ((Body[I] & ~0x20) != AWord[I]) return false;
       return true;
     };
+    const double Inf = std::numeric_limits<double>::infinity();
     if (Is("NAN") && !Minus) AValue = std::numeric_limits<double>::quiet_NaN();
-    else if (Is("INF")) AValue = Minus ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    else if (Is("INF")) AValue = Minus ? -Inf : Inf;
     else return false;
     return true;
   }
