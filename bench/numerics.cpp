@@ -1,5 +1,5 @@
 // Smoothing (each filter, W = 15, P = 2), baselines and the full peak-parameter set on 1000 curves
-// of 4000 points. The curves are also written next to this program (numerics-data.bin), so that
+// of 4000 points; the smoothing cost per point over curve lengths from 1000 to 1 million points. The curves are also written next to this program (numerics-data.bin), so that
 // numerics.py can time numpy/scipy on the very same data and report the ratios.
 #include "UBaseLine.h"
 #include "UPeakParam.h"
@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -84,6 +85,30 @@ void BM_WeightedAverage(benchmark::State& S) { Smooth(S, WeightedAverageFilter);
 void BM_Square(benchmark::State& S) { Smooth(S, SquareFilter); }
 void BM_SavitzkyGolay(benchmark::State& S) { Smooth(S, SavitzkyGolayFilter); }
 
+// One curve of range(0) points smoothed again and again, some 4 million points an iteration: the
+// cost per point must not grow with the length (no fresh work memory per call).
+void SmoothLength(benchmark::State& AState, void (*AFilter)(int, int, std::span<const double>, std::span<double>)) {
+  const TData& D = Data();
+  const int N = static_cast<int>(AState.range(0));
+  std::vector<double> Source(N), Out(N);
+  for (int I = 0; I < N; ++I) Source[I] = D.Noisy[I % (Curves * Points)];
+  const int Repeats = std::max(1, 4'000'000 / N);
+  for (auto _ : AState) {
+    for (int R = 0; R < Repeats; ++R) {
+      AFilter(Width, Passes, Source, Out);
+      benchmark::DoNotOptimize(Out.data());
+    }
+  }
+  const double PerIteration = static_cast<double>(Repeats) * N;
+  AState.counters["points"] = PerIteration;
+  AState.counters["t_per_point"] =
+      benchmark::Counter(PerIteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_MovingAverageLength(benchmark::State& S) { SmoothLength(S, MovingAverageFilter); }
+void BM_WeightedAverageLength(benchmark::State& S) { SmoothLength(S, WeightedAverageFilter); }
+void BM_SavitzkyGolayLength(benchmark::State& S) { SmoothLength(S, SavitzkyGolayFilter); }
+
 void BM_LinearBaseLineAuto(benchmark::State& AState) {
   const TData& D = Data();
   std::vector<double> Base(Points);
@@ -144,6 +169,9 @@ BENCHMARK(BM_MovingAverage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WeightedAverage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Square)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavitzkyGolay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MovingAverageLength)->RangeMultiplier(4)->Range(1000, 1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WeightedAverageLength)->RangeMultiplier(4)->Range(1000, 1 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavitzkyGolayLength)->RangeMultiplier(4)->Range(1000, 1 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinearBaseLineAuto)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplineBaseLine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StatMoments)->Unit(benchmark::kMillisecond);

@@ -27,41 +27,115 @@ void CheckFilterArgs(int W, int P, size_t ASourceSize, size_t AOutputSize) {
   if (P < 1) throw ESmooth(SSmoothPassCount);
 }
 
-// Runs APass P times on two work arrays allocated once: A is the pass's input, B its output; they
-// swap between passes. The output is written only when the whole computation succeeded.
+// Work memory of the filters: the two pass arrays and the scratch some passes need. Each thread
+// keeps one set, grown to the longest curve it has smoothed and reused afterwards, so that a call
+// on a long curve does not pay for fresh pages on every call.
+struct TWorkArrays {
+  static constexpr int Count = 4;
+  std::vector<double> Arrays[Count];
+  bool Busy = false;
+};
+
+thread_local TWorkArrays ThreadWork;
+
+// Lends the thread's work arrays to one filter call. A filter called from inside another (a kernel
+// function that smooths) finds them busy and gets arrays of its own.
+class TWorkLease {
+public:
+  TWorkLease() : FWork(ThreadWork.Busy ? FOwn : ThreadWork) { FWork.Busy = true; }
+  ~TWorkLease() { FWork.Busy = false; }
+  TWorkLease(const TWorkLease&) = delete;
+  TWorkLease& operator=(const TWorkLease&) = delete;
+
+  // Work array AIndex with room for at least ASize values; its contents are left from earlier use.
+  double* Get(int AIndex, size_t ASize) {
+    std::vector<double>& V = FWork.Arrays[AIndex];
+    if (V.size() < ASize) V.resize(ASize);
+    return V.data();
+  }
+
+private:
+  TWorkArrays FOwn;
+  TWorkArrays& FWork;
+};
+
+// Work array indices: the two pass arrays, then the scratch of a pass.
+constexpr int WorkPassA = 0;
+constexpr int WorkPassB = 1;
+constexpr int WorkScratch = 2;
+constexpr int WorkScratch2 = 3;
+
+// Runs APass P times: the first pass reads the source, every later one the previous pass's output,
+// the work arrays taking turns. The output is written only when the whole computation succeeded.
 template <typename PassFn>
-void RunPasses(int W, int P, std::span<const double> ASource, std::span<double> AOutput, PassFn APass) {
+void RunPasses(int W, int P, std::span<const double> ASource, std::span<double> AOutput, TWorkLease& AWork,
+               PassFn APass) {
   CheckFilterArgs(W, P, ASource.size(), AOutput.size());
   TFloatCheck Guard;
   CheckFinite(ASource);
   const int N = static_cast<int>(ASource.size());
   const int H = W / 2;
-  std::vector<double> A(ASource.begin(), ASource.end());
-  std::vector<double> B(N, 0.0);
-  for (int Pass = 1; Pass <= P; ++Pass) {
-    APass(A.data(), B.data(), N, H);
-    if (Pass < P) A.swap(B);
+  double* Pass[2] = {AWork.Get(WorkPassA, N), AWork.Get(WorkPassB, N)};
+  const double* In = ASource.data();
+  for (int I = 0; I < P; ++I) {
+    double* Out = Pass[I % 2];
+    APass(In, Out, N, H);
+    In = Out;
   }
   Guard.Check();
-  std::copy(B.begin(), B.end(), AOutput.begin());
+  std::copy(In, In + N, AOutput.begin());
 }
 
 void CopyPass(const double* A, double* B, int N) { std::copy(A, A + N, B); }
 
-void MovingAveragePass(const double* A, double* B, int N, int H) {
+// Calls AEmit (s, sum of A[s .. s+L-1]) for every s = 0 .. ACount-L. Each sum is formed from the
+// values of its own run only: the tail of the block of L values the run starts in plus the head of
+// the next block. Nothing is ever subtracted, so no rounding error outlives the run that made it;
+// a running sum would carry its errors, and those of a large value that has passed, to every later
+// point. ASuffix has room for L values.
+template <typename EmitFn>
+void RunSums(const double* A, int ACount, int L, double* ASuffix, EmitFn AEmit) {
+  const int LastStart = ACount - L;
+  for (int Block = 0; Block <= LastStart; Block += L) {
+    const double* Own = A + Block;
+    double Tail = 0.0;
+    for (int K = L - 1; K >= 0; --K) {
+      Tail += Own[K];
+      ASuffix[K] = Tail;
+    }
+    AEmit(Block, ASuffix[0]);
+    // Runs starting inside this block end inside the next one.
+    const double* Next = Own + L;
+    const int Starts = std::min(L - 1, LastStart - Block);
+    double Head = 0.0;
+    for (int K = 1; K <= Starts; ++K) {
+      Head += Next[K - 1];
+      AEmit(Block + K, ASuffix[K] + Head);
+    }
+  }
+}
+
+void MovingAveragePass(const double* A, double* B, int N, int H, double* ASuffix) {
   if (H == 0) return CopyPass(A, B, N);  // the mean of one point is the point
   B[0] = A[0];
   B[N - 1] = A[N - 1];
-  // Windows growing from the left up to the full one, centred on K.
-  for (int K = 1; K <= H; ++K) B[K] = ((2.0 * K - 1) * B[K - 1] + A[2 * K - 1] + A[2 * K]) / (2.0 * K + 1);
+  // Windows growing from either end: A[0 .. 2J] and A[N-1-2J .. N-1], summed outward.
+  double Left = A[0];
+  double Right = A[N - 1];
+  for (int J = 1; J < H; ++J) {
+    Left += A[2 * J - 1];
+    Left += A[2 * J];
+    Right += A[N - 2 * J];
+    Right += A[N - 1 - 2 * J];
+    B[J] = Left / (2.0 * J + 1);
+    B[N - 1 - J] = Right / (2.0 * J + 1);
+  }
   const double Width = 2.0 * H + 1;
-  for (int I = H + 1; I <= N - 1 - H; ++I) B[I] = B[I - 1] + (A[I + H] - A[I - H - 1]) / Width;
-  // Windows shrinking towards the right end: K + J = N.
-  for (int K = N - H, J = H; K <= N - 2; ++K, --J)
-    B[K] = ((2.0 * J + 1) * B[K - 1] - A[K - J] - A[K - J - 1]) / (2.0 * J - 1);
+  RunSums(A, N, 2 * H + 1, ASuffix, [B, H, Width](int S, double Sum) { B[S + H] = Sum / Width; });
 }
 
-void WeightedAveragePass(const double* A, double* B, int N, int H) {
+// ABoxes has room for N values, ASuffix for H+1.
+void WeightedAveragePass(const double* A, double* B, int N, int H, double* ABoxes, double* ASuffix) {
   if (H == 0) return CopyPass(A, B, N);
   B[0] = A[0];
   B[N - 1] = A[N - 1];
@@ -78,19 +152,12 @@ void WeightedAveragePass(const double* A, double* B, int N, int H) {
     B[J] = Left / Divisor;
     B[N - 1 - J] = Right / Divisor;
   }
-  // Full windows: S is the weighted sum at I, Delta what it gains on the step to I+1 (the right
-  // half-window's plain sum minus the left one's).
-  double S = (H + 1.0) * A[H];
-  for (int M = 0; M < H; ++M) S += (M + 1.0) * (A[M] + A[2 * H - M]);
+  // Full windows: the triangle r+1-|k| of half-width H is the sum of H+1 consecutive sums of H+1
+  // values (Boxes[s] = A[s] + ... + A[s+H]), so both stages are run sums.
+  const int Run = H + 1;
+  RunSums(A, N, Run, ASuffix, [ABoxes](int S, double Sum) { ABoxes[S] = Sum; });
   const double Divisor = static_cast<double>(sqr(H + 1));
-  B[H] = S / Divisor;
-  const std::span<const double> Whole(A, N);
-  double Delta = PartSum(H + 1, 2 * H + 1, Whole) - PartSum(0, H, Whole);
-  for (int I = H + 1; I <= N - H - 1; ++I) {
-    S += Delta;
-    B[I] = S / Divisor;
-    if (I < N - H - 1) Delta = Delta + A[I - H - 1] + A[I + H + 1] - 2 * A[I];
-  }
+  RunSums(ABoxes, N - H, Run, ASuffix, [B, H, Divisor](int S, double Sum) { B[S + H] = Sum / Divisor; });
 }
 
 // Sum of the squared triangular weights (r+1)^2 + r(r+1)(2r+1)/3, in floating point.
@@ -112,61 +179,118 @@ double KernelSum(const double* A, int AFirst, std::span<const double> AKernel) {
   return S;
 }
 
+// One sweep of a block of KernelBlock points over up to four taps: B[I] += T0*A[I] + ... in that
+// order, B[I] starting from 0 on the first sweep. A and B never overlap; the fixed length lets the
+// compiler use vector registers.
+constexpr int KernelBlock = 256;
+
+template <bool AFirstSweep>
+inline void KernelSweep4(const double* __restrict A, double* __restrict B, double T0, double T1, double T2,
+                         double T3) {
+  for (int I = 0; I < KernelBlock; ++I) {
+    double S = AFirstSweep ? 0.0 : B[I];
+    S += T0 * A[I];
+    S += T1 * A[I + 1];
+    S += T2 * A[I + 2];
+    S += T3 * A[I + 3];
+    B[I] = S;
+  }
+}
+
+template <bool AFirstSweep>
+inline void KernelSweep1(const double* __restrict A, double* __restrict B, double T) {
+  for (int I = 0; I < KernelBlock; ++I) {
+    double S = AFirstSweep ? 0.0 : B[I];
+    S += T * A[I];
+    B[I] = S;
+  }
+}
+
+// B[I] := the kernel's weighted sum of A[I-H .. I+H] for I = AFirst .. ALast. The taps are the outer
+// loop over a block of points: every point is still summed tap by tap from the left, exactly as
+// KernelSum does, so the results are the same to the last bit, but neighbouring points are summed
+// side by side instead of each waiting for its own previous addition.
+void KernelSums(const double* A, double* B, int AFirst, int ALast, std::span<const double> AKernel) {
+  const int Width = static_cast<int>(AKernel.size());
+  const int H = Width / 2;
+  const double* K = AKernel.data();
+  int First = AFirst;
+  for (; First + KernelBlock - 1 <= ALast; First += KernelBlock) {
+    double* Out = B + First;
+    const double* Window = A + (First - H);
+    int M = 0;
+    if (Width >= 4) {
+      KernelSweep4<true>(Window, Out, K[0], K[1], K[2], K[3]);
+      M = 4;
+    } else {
+      KernelSweep1<true>(Window, Out, K[0]);
+      M = 1;
+    }
+    for (; M + 4 <= Width; M += 4) KernelSweep4<false>(Window + M, Out, K[M], K[M + 1], K[M + 2], K[M + 3]);
+    for (; M < Width; ++M) KernelSweep1<false>(Window + M, Out, K[M]);
+  }
+  for (int I = First; I <= ALast; ++I) B[I] = KernelSum(A, I - H, AKernel);
+}
+
 }  // namespace
 
 void MovingAverageFilter(int W, int P, std::span<const double> ASource, std::span<double> AOutput) {
-  RunPasses(W, P, ASource, AOutput, MovingAveragePass);
+  TWorkLease Work;
+  RunPasses(W, P, ASource, AOutput, Work, [&Work, W](const double* A, double* B, int N, int H) {
+    MovingAveragePass(A, B, N, H, Work.Get(WorkScratch, 2 * (W / 2) + 1));
+  });
 }
 
 void WeightedAverageFilter(int W, int P, std::span<const double> ASource, std::span<double> AOutput) {
-  RunPasses(W, P, ASource, AOutput, WeightedAveragePass);
+  TWorkLease Work;
+  RunPasses(W, P, ASource, AOutput, Work, [&Work](const double* A, double* B, int N, int H) {
+    WeightedAveragePass(A, B, N, H, Work.Get(WorkScratch, N), Work.Get(WorkScratch2, H + 1));
+  });
 }
 
 void SquareFilter(int W, int P, std::span<const double> ASource, std::span<double> AOutput) {
-  std::vector<double> Weights;
-  if (W >= 1 && static_cast<size_t>(W) <= ASource.size()) {
-    Weights.resize(W / 2 + 1);
-    for (int M = 0; M <= W / 2; ++M) Weights[M] = static_cast<double>(sqr(M + 1));
-  }
-  RunPasses(W, P, ASource, AOutput, [&Weights](const double* A, double* B, int N, int H) {
-    const double* Wt = Weights.data();
+  CheckFilterArgs(W, P, ASource.size(), AOutput.size());
+  TWorkLease Work;
+  double* Weights = Work.Get(WorkScratch, W / 2 + 1);
+  for (int M = 0; M <= W / 2; ++M) Weights[M] = static_cast<double>(sqr(M + 1));
+  RunPasses(W, P, ASource, AOutput, Work, [Weights](const double* A, double* B, int N, int H) {
     B[0] = A[0];
     B[N - 1] = A[N - 1];
     for (int J = 1; J < H; ++J) {
       const double Divisor = SquareDivisor(J);
-      B[J] = SquareMean(A, J, J, Wt, Divisor);
-      B[N - 1 - J] = SquareMean(A, N - 1 - J, J, Wt, Divisor);
+      B[J] = SquareMean(A, J, J, Weights, Divisor);
+      B[N - 1 - J] = SquareMean(A, N - 1 - J, J, Weights, Divisor);
     }
     const double Divisor = SquareDivisor(H);
-    for (int I = H; I <= N - 1 - H; ++I) B[I] = SquareMean(A, I, H, Wt, Divisor);
+    for (int I = H; I <= N - 1 - H; ++I) B[I] = SquareMean(A, I, H, Weights, Divisor);
   });
 }
 
 void KernelFilter(int W, int P, std::span<const double> ASource, std::span<double> AOutput, TKernelFunction AKernel) {
   CheckFilterArgs(W, P, ASource.size(), AOutput.size());
   VLX_ASSERT(AKernel != nullptr, "lib\\USmooth");
-  const int Half = W / 2;
-  std::vector<double> Kernel(2 * Half + 1);
-  std::vector<double> EdgeKernel(2 * Half + 1);
+  const size_t Width = 2 * (W / 2) + 1;
+  TWorkLease Work;
+  const std::span<double> Kernel(Work.Get(WorkScratch, Width), Width);
+  const std::span<double> EdgeKernel(Work.Get(WorkScratch2, Width), Width);
   {
     TFloatCheck Guard;
     AKernel(Kernel);
     CheckFinite(Kernel);
     Guard.Check();
   }
-  RunPasses(W, P, ASource, AOutput, [&](const double* A, double* B, int N, int H) {
+  RunPasses(W, P, ASource, AOutput, Work, [&](const double* A, double* B, int N, int H) {
     B[0] = A[0];
     B[N - 1] = A[N - 1];
     for (int J = 1; J < H; ++J) {
-      auto Edge = std::span<double>(EdgeKernel).first(2 * J + 1);
+      auto Edge = EdgeKernel.first(2 * J + 1);
       AKernel(Edge);
       CheckFinite(Edge);
       B[J] = KernelSum(A, 0, Edge);
       B[N - 1 - J] = KernelSum(A, N - 1 - 2 * J, Edge);
     }
     // The end points stay copied even for a one-point kernel.
-    const int Last = std::min(N - 1 - H, N - 2);
-    for (int I = std::max(H, 1); I <= Last; ++I) B[I] = KernelSum(A, I - H, Kernel);
+    KernelSums(A, B, std::max(H, 1), std::min(N - 1 - H, N - 2), Kernel);
   });
 }
 

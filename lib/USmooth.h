@@ -24,17 +24,21 @@ using TKernelFunction = void (*)(std::span<double> AKernel);
 
 // Every filter reads ASource and writes AOutput of the same length (EArrayError otherwise); the two
 // may be the same array. It raises ESmooth when the window 2*(W div 2)+1 does not fit into the
-// array, when W < 1 or when P < 1; the output is then untouched.
+// array, when W < 1 or when P < 1; the output is then untouched. The work arrays belong to the
+// calling thread and are reused from call to call (they keep the size of the longest curve).
 
-// Equal weights; running sums, O(N) per pass.
+// Equal weights; O(N) per pass whatever the window, every window's sum formed from its own values
+// only, so the error stays that of a direct sum however long the curve.
 void MovingAverageFilter(int W, int P, std::span<const double> ASource, std::span<double> AOutput);
-// Triangular weights r+1-|k| (an even W becomes W+1); running sums, O(N) per pass.
+// Triangular weights r+1-|k| (an even W becomes W+1); O(N) per pass like the moving average, the
+// triangle taken as a sum of H+1 consecutive (H+1)-point sums.
 void WeightedAverageFilter(int W, int P, std::span<const double> ASource, std::span<double> AOutput);
 // Squared triangular weights (r+1-|k|)^2; O(N*W) per pass.
 void SquareFilter(int W, int P, std::span<const double> ASource, std::span<double> AOutput);
 // Quadratic Savitzky-Golay weights through KernelFilter; the points next to the ends stay unchanged.
 void SavitzkyGolayFilter(int W, int P, std::span<const double> ASource, std::span<double> AOutput);
 // Weights from AKernel, normalised by the kernel itself; O(N*W) per pass. An even W becomes W+1.
+// Every point is the kernel's sum taken tap by tap from the left.
 void KernelFilter(int W, int P, std::span<const double> ASource, std::span<double> AOutput, TKernelFunction AKernel);
 
 // The least-squares smoothing weights of a quadratic over size() points (an odd width of 1 or more;

@@ -149,6 +149,41 @@ TEST(SmoothTest, EveryFilterIsADirectConvolution) {
   for (int I = 7; I < 60 - 7; ++I) EXPECT_NEAR(Out[I], DirectMean("savitzky-golay", 7, Source, I), 1e-12) << I;
 }
 
+// The interior of the kernel filter is each point's kernel sum taken tap by tap from the left, to
+// the last bit, whatever the order the filter works through points and taps in. Curves long enough
+// for several blocks of points, and widths with and without a multiple of four taps.
+TEST(SmoothTest, KernelInteriorIsThePointwiseSumToTheLastBit) {
+  const auto Source = Noise(1500, 4242);
+  for (int W : {1, 3, 5, 7, 9, 15, 31}) {
+    SCOPED_TRACE("W=" + std::to_string(W));
+    std::vector<double> Kernel(W);
+    SavitzkyGolayCoeff(Kernel);
+    const auto Out = Smoothed(SavitzkyGolayFilter, W, 1, Source);
+    const int H = W / 2;
+    for (int I = std::max(H, 1); I < 1500 - std::max(H, 1); ++I) {
+      double Sum = 0.0;
+      for (int M = 0; M < W; ++M) Sum += Kernel[M] * Source[I - H + M];
+      ASSERT_EQ(Out[I], Sum) << "at " << I;
+    }
+  }
+}
+
+// A kernel function may smooth on its own: the filter calling it keeps its work arrays. The inner
+// call smooths a longer array than the outer one, so shared arrays would have been moved.
+void SmoothingTriangle(std::span<double> K) {
+  std::vector<double> Long(20000, 1.0), LongOut(20000);
+  MovingAverageFilter(5, 2, Long, LongOut);
+  const int R = static_cast<int>(K.size()) / 2;
+  for (int I = 0; I <= 2 * R; ++I) K[I] = LongOut[I] * (R + 1.0 - std::abs(I - R)) / ((R + 1.0) * (R + 1.0));
+}
+
+TEST(SmoothTest, KernelFunctionMaySmoothItself) {
+  const auto Source = Noise(3000, 31);
+  std::vector<double> Out(Source.size());
+  KernelFilter(9, 3, Source, Out, SmoothingTriangle);
+  ExpectAllNear(Out, Smoothed(WeightedAverageFilter, 9, 3, Source), 1e-12);
+}
+
 TEST(SmoothTest, PassesChainAndAnEvenWidthActsAsTheNextOdd) {
   const auto Source = Noise(40, 99);
   for (const auto& F : Filters) {
@@ -236,4 +271,46 @@ TEST(SmoothTest, OverflowIsReportedAsOverflowInAnyPass) {
   std::vector<double> Out(Y.size());
   for (int P : {1, 2})
     ExpectError<EFloatError>([&] { WeightedAverageFilter(3, P, Y, Out); }, SFloatOverflow);
+}
+
+// The running means must not drift with the length of the curve: after some two million points,
+// with or without a spike a billion times the noise early on, every point equals the direct sum of
+// its own window up to the rounding of that sum. The reference is summed in long double; the bound
+// is a few roundings of the window's absolute weighted mean.
+TEST(SmoothTest, RunningMeansStayAtRoundingLevelOverLongCurves) {
+  constexpr int N = (1 << 21) + 123;
+  auto Plain = Noise(N, 2024);
+  // Full-width mantissas (the raw noise has 24 bits, whose sums are exact) on an offset, as a curve
+  // on a background has.
+  for (double& V : Plain) V = 3.0 + 0.1 * V;
+  auto Spiked = Plain;
+  Spiked[1000] = 1e9;
+  for (const auto* Source : {&Plain, &Spiked})
+    for (const TNamedFilter& F : {Filters[0], Filters[1]}) {
+      SCOPED_TRACE(std::string(F.Name) + (Source == &Spiked ? ", spike" : ""));
+      // Weights of every half-width 0 .. 7, as the shrinking ends need them.
+      double Weights[8][15];
+      for (int R = 0; R <= 7; ++R)
+        for (int K = -R; K <= R; ++K) Weights[R][K + R] = Weight(F.Name, R, K);
+      const auto Out = Smoothed(F.Filter, 15, 1, *Source);
+      double Worst = 0;
+      int WorstAt = -1;
+      for (int I = 0; I < N; ++I) {
+        const int R = std::min({7, I, N - 1 - I});
+        long double Sum = 0, Abs = 0, WeightSum = 0;
+        for (int K = -R; K <= R; ++K) {
+          const double Wk = Weights[R][K + R];
+          Sum += static_cast<long double>(Wk) * (*Source)[I + K];
+          Abs += Wk * std::fabs((*Source)[I + K]);
+          WeightSum += Wk;
+        }
+        const double Bound = 16 * std::numeric_limits<double>::epsilon() * static_cast<double>(Abs / WeightSum);
+        const double Error = std::fabs(Out[I] - static_cast<double>(Sum / WeightSum)) / Bound;
+        if (Error > Worst) {
+          Worst = Error;
+          WorstAt = I;
+        }
+      }
+      EXPECT_LE(Worst, 1.0) << "worst point " << WorstAt << ", error " << Worst << " times the bound";
+    }
 }
