@@ -142,6 +142,7 @@ void LinearBaseLine(std::span<const double> AX, std::span<const double> AY, int&
     CheckIndex(Curve, L);
     CheckIndex(Curve, R);
   }
+  if (L == R) throw EBaseLine(Format(SLinearBaseLineOnePoint, L));
   const double Slope = (Curve.Y[R] - Curve.Y[L]) / (Curve.X[R] - Curve.X[L]);
   const double Intercept = Curve.Y[R] - Slope * Curve.X[R];
   Guard.Check(Slope, Intercept);

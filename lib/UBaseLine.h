@@ -12,6 +12,8 @@ namespace vlx {
 
 inline constexpr char SBaseLineIndexOutOfBounds[] = "Base line bound index out of bounds (%d)";
 inline constexpr char SConjPointsTooFew[] = "Conjuction points number must be at least 2";
+inline constexpr char SLinearBaseLineOnePoint[] =
+    "Linear base line has a single conjunction point (%d): its left and right conjunction points coincide";
 
 class EBaseLine : public EVelorixError {
 public:
@@ -32,7 +34,8 @@ void LinearBaseLinePoints(std::span<const double> AX, std::span<const double> AY
 
 // ABase := Y, and on L .. R (nothing when R < L) the line through points L and R. With AAutomatic
 // the conjunction points come from LinearBaseLinePoints; L and R return the points used. Indices
-// outside the curve raise EBaseLine.
+// outside the curve raise EBaseLine; so do conjunction points that coincide (a marker on one point,
+// or an automatic search that closes in on one point of a convex stretch), which leave no line.
 void LinearBaseLine(std::span<const double> AX, std::span<const double> AY, int& L, int& R, std::span<double> ABase,
                     bool AAutomatic);
 

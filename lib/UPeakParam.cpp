@@ -24,10 +24,14 @@ struct TSignal {
   int N;  // high index
 };
 
+// A descending X would give a negative area or width without any other sign of trouble.
 TSignal CheckSignal(std::span<const double> AX, std::span<const double> AY) {
   if (AX.size() != AY.size()) RaiseArraySizeError();
   CheckFinite(AX);
   CheckFinite(AY);
+  bool Ascending = true;
+  for (size_t I = 1; I < AX.size(); ++I) Ascending &= AX[I - 1] <= AX[I];
+  if (!Ascending) throw EPeakParam(SPeakXNotAscending);
   return {AX.data(), AY.data(), static_cast<int>(AX.size()) - 1};
 }
 
@@ -72,8 +76,11 @@ TPeakMax FindPeakMax(const TSignal& S) {
   return InterpolatedMax(S, IMax, YMax);
 }
 
+// The signal is taken as 0 below the first abscissa and from the last one on.
+bool InsideSignal(const TSignal& S, double U) { return S.N >= 0 && U >= S.X[0] && U < S.X[S.N]; }
+
 double PeakY(const TSignal& S, double U) {
-  if (S.N < 0 || U < S.X[0] || U >= S.X[S.N]) return 0.0;
+  if (!InsideSignal(S, U)) return 0.0;
   return LinearInterplTable(U, S.X, S.Y, S.N);
 }
 
@@ -244,8 +251,13 @@ TPeakFrameParam GetPeakFrameParam(std::span<const double> AX, std::span<const do
   P.W_m = P.X_f + P.A_m / P.B_m;
   P.W_p = -P.A_p / P.B_p - P.X_f;
   P.W = P.W_m + P.W_p;
-  P.Q_m = PeakY(S, P.X_f - P.W_m);
-  P.Q_p = PeakY(S, P.X_f + P.W_p);
+  const double FootLeft = P.X_f - P.W_m;
+  const double FootRight = P.X_f + P.W_p;
+  Guard.Check(FootLeft, FootRight);  // a flat tangent is reported as the division it is
+  if (!InsideSignal(S, FootLeft) && !InsideSignal(S, FootRight)) throw EPeakParam(SPeakFrameFeetOutside);
+  P.Q_m = PeakY(S, FootLeft);
+  P.Q_p = PeakY(S, FootRight);
+  if (P.Q_m == 0 && P.Q_p == 0) throw EPeakParam(SPeakFrameFeetZero);
   P.s_prime = P.W_p / P.W;
   P.s = (P.W_p - P.W_m) / P.W;
   P.v = Max.Ymax / P.A_f;

@@ -17,6 +17,11 @@ inline constexpr char SPeakLevelLeftNotFound[] = "Peak does not fall to %g of it
 inline constexpr char SPeakLevelRightNotFound[] = "Peak does not fall to %g of its maximum on the right";
 inline constexpr char SInflectionLeftNotFound[] = "Peak has no inflection point on the left";
 inline constexpr char SInflectionRightNotFound[] = "Peak has no inflection point on the right";
+inline constexpr char SPeakXNotAscending[] = "Abscissae of the peak signal are not in ascending order";
+inline constexpr char SPeakFrameFeetOutside[] =
+    "Both feet of the peak frame lie outside the curve (the tangents at the inflection points do not reach zero "
+    "within it)";
+inline constexpr char SPeakFrameFeetZero[] = "Signal is zero at both feet of the peak frame";
 
 class EPeakParam : public EVelorixError {
 public:
@@ -67,10 +72,10 @@ struct TPeakHalfWidths {
   double Right;  // the right crossing minus Xmax
 };
 
-// Every routine takes the signal as X (ascending) and Y of equal length (EArrayError otherwise).
-// A maximum that is not above zero or lies on the first or last point raises EPeakParam; so does a
-// level crossing or an inflection point that does not exist. Numeric failures (a zero width, for
-// example) raise EFloatError.
+// Every routine takes the signal as X (ascending; EPeakParam otherwise) and Y of equal length
+// (EArrayError otherwise). A maximum that is not above zero or lies on the first or last point
+// raises EPeakParam; so does a level crossing or an inflection point that does not exist. Numeric
+// failures (a zero width, for example) raise EFloatError.
 
 TPeakMax GetPeakMax(std::span<const double> AX, std::span<const double> AY);
 // The signal at U, linearly interpolated; 0 below the first abscissa and from the last one on.
@@ -82,6 +87,9 @@ TStatMoments GetStatMoments(std::span<const double> AX, std::span<const double> 
 // Contour parameters with the lower and upper level (the pipeline uses 0.2 and 0.8).
 TPeakContourParam GetPeakContourParam(std::span<const double> AX, std::span<const double> AY, double ALowerLevel,
                                       double AUpperLevel);
+// When both feet of the frame lie outside the curve, or the signal is 0 at both, the foot heights'
+// asymmetry would be 0/0: EPeakParam names the cause instead. Noise that puts the inflection points
+// next to the apex gives such frames.
 TPeakFrameParam GetPeakFrameParam(std::span<const double> AX, std::span<const double> AY);
 
 }  // namespace vlx

@@ -1,6 +1,7 @@
 #include "UArray.h"
 #include "UBaseLine.h"
 #include "UFloatCheck.h"
+#include "UFormat.h"
 #include "UMath.h"
 
 #include "ExpectError.h"
@@ -109,6 +110,30 @@ TEST(BaseLineTest, LinearBaseLine) {
   EXPECT_EQ(Base, Y11);
 }
 
+// A line needs two conjunction points. Both marker bounds on one point without automatic search;
+// the automatic search on a convex stretch (y = x^2): the first estimate is 0..1, the right end
+// moves to 2, and both ends then step inward over point 1, which lies below the line through 0
+// and 2. The baseline is left as it was.
+TEST(BaseLineTest, LinearBaseLineOnOnePoint) {
+  std::vector<double> Convex(11);
+  for (int I = 0; I <= 10; ++I) Convex[I] = I * I;
+  struct {
+    const std::vector<double>& Y;
+    int L, R;
+    bool Automatic;
+    int Point;
+  } Cases[] = {{Y11, 4, 4, false, 4}, {Convex, 0, 10, true, 1}, {Convex, 7, 7, false, 7}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.L) + ".." + std::to_string(C.R) + (C.Automatic ? " automatic" : ""));
+    const std::vector<double> Untouched(11, -5.0);
+    auto Base = Untouched;
+    int L = C.L, R = C.R;
+    ExpectError<EBaseLine>([&] { LinearBaseLine(X11, C.Y, L, R, Base, C.Automatic); },
+                           Format(SLinearBaseLineOnePoint, C.Point));
+    EXPECT_EQ(Base, Untouched);
+  }
+}
+
 TEST(BaseLineTest, SplineConjunctionPoints) {
   struct {
     int L, R, K;
@@ -194,9 +219,6 @@ TEST(BaseLineTest, RejectedArgumentsLeaveTheBaseLine) {
   std::vector<double> Short(10);
   ExpectError<EArrayError>([&] { LinearBaseLine(X11, Y11, L, R, Short, false); }, SSizeArraysMismatch);
   ExpectError<EArrayError>([&] { SplineBaseLinePoints(X11, Short, 2, 8, CX, CY); }, SSizeArraysMismatch);
-  // Both marker bounds on one point without automatic search: the chord is 0/0.
-  L = R = 4;
-  ExpectError<EFloatError>([&] { LinearBaseLine(X11, Y11, L, R, Base, false); }, SFloatInvalidOp);
   // A bound on the first point makes conjunction points coincide.
   ExpectError<EFloatError>([&] { SplineBaseLine(3, X11, Y11, 0, 8, Base, CX, CY); }, SFloatInvalidOp);
   auto WithNaN = Y11;

@@ -1,10 +1,13 @@
 #include "UArray.h"
+#include "UBaseLine.h"
 #include "UFloatCheck.h"
 #include "UPeakParam.h"
+#include "USmooth.h"
 
 #include "ExpectError.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -343,4 +346,61 @@ TEST(PeakParamTest, FloatingPointFailureOfTheMaximumIsReportedAsSuch) {
   ExpectError<EFloatError>([&] { GetPeakD(Range(5), Y, 0.5); }, SFloatInvalidOp);
   ExpectError<EFloatError>([&] { GetPeakContourParam(Range(5), Y, 0.2, 0.8); }, SFloatInvalidOp);
   ExpectError<EFloatError>([&] { GetPeakFrameParam(Range(5), Y); }, SFloatInvalidOp);
+}
+
+// A measured peak as the pipeline sees it: 1e-6 A high with 2e-9 A of noise on 800 points of
+// 0.25 mV, smoothed by a 15-point Savitzky-Golay filter, less the straight line through its ends.
+// The half-height half-width is 150 points * sqrt(ln 2). The noise left after smoothing has a
+// second derivative as large as the peak's own (about 1e-10 A per point squared), so the index-based
+// inflection search stops at noise a few points from the apex instead of 106 points away; the
+// tangents there are nearly flat and reach zero far outside the curve. Moments and contour do not
+// depend on the inflection points and come out right.
+TEST(PeakParamTest, NoisyPeakNamesWhyItsFrameFails) {
+  constexpr int N = 800;
+  std::vector<double> X(N), Y(N), Smooth(N), Base(N), Pure(N);
+  std::uint32_t Seed = 12345;
+  for (int I = 0; I < N; ++I) {
+    Seed = Seed * 1664525u + 1013904223u;
+    const double Noise = static_cast<double>(Seed >> 8) / (1 << 23) - 1.0;
+    X[I] = (1600 + I) / 4000.0;
+    Y[I] = 1e-6 * std::exp(-std::pow((I - 400) / 150.0, 2)) + 2e-9 * Noise;
+  }
+  SavitzkyGolayFilter(15, 1, Y, Smooth);
+  int L = 0, R = N - 1;
+  LinearBaseLine(X, Smooth, L, R, Base, false);
+  for (int I = 0; I < N; ++I) Pure[I] = Smooth[I] - Base[I];
+
+  const TStatMoments M = GetStatMoments(X, Pure);
+  EXPECT_NEAR(M.M1, 0.5, 1e-3);
+  const TPeakContourParam C = GetPeakContourParam(X, Pure, 0.2, 0.8);
+  ExpectRelative(C.W, 2 * 150 / 4000.0 * std::sqrt(std::log(2.0)), 0.01, "W");
+  EXPECT_NEAR(C.Xmax, 0.5, 2e-3);
+  ExpectError<EPeakParam>([&] { GetPeakFrameParam(X, Pure); }, SPeakFrameFeetOutside);
+}
+
+// A narrow peak on a zero line: the tangents reach zero at 2.68 and 7.32, inside the curve, where
+// the signal is 0 on both sides; the foot heights' asymmetry would be 0/0.
+TEST(PeakParamTest, FrameWithBothFeetOnZeroSignal) {
+  ExpectError<EPeakParam>([] { GetPeakFrameParam(Range(11), std::vector<double>{0, 0, 0, 0, 2, 3, 2, 0, 0, 0, 0}); },
+                          SPeakFrameFeetZero);
+}
+
+// A descending X would give a negative area or widths without complaint; every routine refuses it.
+// A repeated abscissa is not descending.
+TEST(PeakParamTest, AbscissaeMustAscend) {
+  const std::vector<double> Falling = {4, 3, 2, 1, 0};
+  const std::vector<double> OneStepBack = {0, 1, 2, 1.5, 4};
+  for (const auto* X : {&Falling, &OneStepBack}) {
+    SCOPED_TRACE(::testing::PrintToString(*X));
+    ExpectError<EPeakParam>([&] { GetPeakMax(*X, TriY); }, SPeakXNotAscending);
+    ExpectError<EPeakParam>([&] { GetPeakY(*X, TriY, 2); }, SPeakXNotAscending);
+    ExpectError<EPeakParam>([&] { GetPeakD(*X, TriY, 0.5); }, SPeakXNotAscending);
+    ExpectError<EPeakParam>([&] { GetStatMoments(*X, TriY); }, SPeakXNotAscending);
+    ExpectError<EPeakParam>([&] { GetPeakContourParam(*X, TriY, 0.2, 0.8); }, SPeakXNotAscending);
+    ExpectError<EPeakParam>([&] { GetPeakFrameParam(*X, TriY); }, SPeakXNotAscending);
+  }
+  // (u, w) = (1, 1), (1, 2), (2, 1), (3, 0) with dx = 1, 0, 1, 1: M0 = 2, M1 = 1.5.
+  const TStatMoments M = GetStatMoments(std::vector<double>{0, 1, 1, 2, 3}, std::vector<double>{0, 1, 2, 1, 0});
+  EXPECT_NEAR(M.M0, 2, 1e-12);
+  EXPECT_NEAR(M.M1, 1.5, 1e-12);
 }
