@@ -24,15 +24,21 @@ struct TSignal {
   int N;  // high index
 };
 
-// A descending X would give a negative area or width without any other sign of trouble.
+// Finite values only. The order of X is tested by the first loop over the signal each routine runs
+// anyway (FindPeakMax, the moments), so that it costs no pass of its own.
 TSignal CheckSignal(std::span<const double> AX, std::span<const double> AY) {
   if (AX.size() != AY.size()) RaiseArraySizeError();
   CheckFinite(AX);
   CheckFinite(AY);
-  bool Ascending = true;
-  for (size_t I = 1; I < AX.size(); ++I) Ascending &= AX[I - 1] <= AX[I];
-  if (!Ascending) throw EPeakParam(SPeakXNotAscending);
   return {AX.data(), AY.data(), static_cast<int>(AX.size()) - 1};
+}
+
+// A descending X would give a negative area or width without any other sign of trouble.
+void RaiseNotAscending() { throw EPeakParam(SPeakXNotAscending); }
+
+void CheckAscending(const TSignal& S) {
+  for (int I = 1; I <= S.N; ++I)
+    if (S.X[I] < S.X[I - 1]) RaiseNotAscending();
 }
 
 void CheckLevel(double ALevel) {
@@ -63,12 +69,15 @@ double SecondDiffAt(const double* Y, int N, int I) {
 TPeakMax FindPeakMax(const TSignal& S) {
   double YMax = 0.0;
   int IMax = 0;
+  bool Descends = false;
   for (int I = 0; I <= S.N; ++I) {
     if (S.Y[I] > YMax) {  // >: the first of equal maxima wins
       YMax = S.Y[I];
       IMax = I;
     }
+    Descends |= I > 0 && S.X[I] < S.X[I - 1];
   }
+  if (Descends) RaiseNotAscending();
   // The interpolation needs a neighbour on each side of the maximum.
   if (!(YMax > 0)) throw EPeakParam(SPeakMaxNotAboveZero);
   if (IMax == 0) throw EPeakParam(SPeakMaxOnFirstPoint);
@@ -136,6 +145,7 @@ TPeakMax GetPeakMax(std::span<const double> AX, std::span<const double> AY) {
 double GetPeakY(std::span<const double> AX, std::span<const double> AY, double U) {
   TFloatCheck Guard;
   const TSignal S = CheckSignal(AX, AY);
+  CheckAscending(S);
   CheckFinite(U);
   const double Result = PeakY(S, U);
   Guard.Check(Result);
@@ -158,11 +168,14 @@ TStatMoments GetStatMoments(std::span<const double> AX, std::span<const double> 
   const double* Y = S.Y;
   double Area = 0.0;
   double First = 0.0;
+  bool Descends = false;
   for (int I = 0; I < S.N; ++I) {
-    const double Dx = X[I + 1] - X[I];
+    const double Dx = X[I + 1] - X[I];  // negative exactly when X descends: finite differences keep their sign
+    Descends |= Dx < 0;
     Area += Y[I + 1] * Dx;
     First += X[I + 1] * Y[I + 1] * Dx;
   }
+  if (Descends) RaiseNotAscending();
   TStatMoments M;
   M.M0 = Area;
   M.M1 = First / Area;
