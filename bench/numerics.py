@@ -148,9 +148,17 @@ def main():
     ours = {}
     json_file = build / "bench" / "bench_numerics.json"
     if json_file.exists():
+        # With --benchmark_repetitions the median stands for its runs; other aggregates are skipped.
+        medians = {}
         for b in json.loads(json_file.read_text())["benchmarks"]:
             scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
-            ours[b["name"]] = b["cpu_time"] * scale / b["points"]
+            name = b.get("run_name", b["name"])
+            if b.get("run_type") == "aggregate":
+                if b.get("aggregate_name") == "median":
+                    medians[name] = b["cpu_time"] * scale / b["points"]
+            else:
+                ours[name] = b["cpu_time"] * scale / b["points"]
+        ours.update(medians)
     else:
         print(f"{json_file} not found: Velorix timings missing (run bench/run.sh)")
 
