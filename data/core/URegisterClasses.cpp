@@ -1,6 +1,9 @@
 // The one registration of the data layer's persisted classes, group by group in the fixed order.
 #include "UClassDictionary.h"
 #include "UDataAlgorithms.h"
+#include "UDataAlgorithmsPost.h"
+#include "UDataAlgorithmsPre.h"
+#include "UDataAlgorithmsTrans.h"
 #include "UDataCurvePoints.h"
 #include "UDataCurves.h"
 #include "UDataExps.h"
@@ -46,6 +49,15 @@ void RegisterDataClasses() {
                      &TDataExpZoneList::ClassInfo()});
   // document root
   D.RegisterClasses({&TDataStore::ClassInfo()});
+  // pre-processing algorithms
+  D.RegisterClasses({&TAlgPreSimpleCopy::ClassInfo(), &TAlgPreRectangleSmooth::ClassInfo(),
+                     &TAlgPreTriangleSmooth::ClassInfo(), &TAlgPreSquareSmooth::ClassInfo(),
+                     &TAlgPreWindowSmooth::ClassInfo(), &TAlgPreSavitzkyGolaySmooth::ClassInfo()});
+  // post-processing algorithms
+  D.RegisterClasses({&TAlgPostZeroBaseLine::ClassInfo(), &TAlgPostLinearBaseLine::ClassInfo(),
+                     &TAlgPostPeakParams::ClassInfo(), &TAlgPostSplineBaseLine::ClassInfo()});
+  // transformation algorithms
+  D.RegisterClasses({&TAlgTransInversion::ClassInfo()});
 }
 
 }  // namespace vlx

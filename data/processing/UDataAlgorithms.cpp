@@ -4,6 +4,8 @@
 #include "UFormat.h"
 #include "UNumberFormat.h"
 
+#include <algorithm>
+
 namespace vlx {
 
 namespace {
@@ -40,6 +42,58 @@ std::string ValueText(const TPropInfo& AProp, const TPropValue& AValue) {
 }  // namespace
 
 void SetAlgParamFrameFactory(TAlgParamFrameFactory AFactory) { FrameFactory() = std::move(AFactory); }
+
+const TAlgParamFrameFactory& AlgParamFrameFactory() { return FrameFactory(); }
+
+// ---- parameter editors ----
+
+const char* AlgParamControlKindName(TAlgParamControlKind AKind) {
+  switch (AKind) {
+    case TAlgParamControlKind::ckSpinEdit: return "spin edit";
+    case TAlgParamControlKind::ckCheckBox: return "check box";
+    case TAlgParamControlKind::ckEdit: return "edit box";
+  }
+  return "control";
+}
+
+const TAlgParamControl* TAlgParamEditor::Find(std::string_view AName) const {
+  for (const TAlgParamControl& C : Controls)
+    if (AName == C.Name) return &C;
+  return nullptr;
+}
+
+const TAlgParamControl& TFrameAlgParams::Control(std::string_view AName, TAlgParamControlKind AKind) const {
+  const TAlgParamControl* C = FEditor.Find(AName);
+  if (!C || C->Kind != AKind)
+    throw EDataAlgorithms(Format(SAlgParamNoControl, FEditor.Name, AlgParamControlKindName(AKind), AName));
+  return *C;
+}
+
+int32_t TFrameAlgParams::Integer(std::string_view AControl) const {
+  const TAlgParamControl& C = Control(AControl, TAlgParamControlKind::ckSpinEdit);
+  return std::clamp(GetIntegerValue(C), C.MinValue, C.MaxValue);
+}
+
+void TFrameAlgParams::SetInteger(std::string_view AControl, int32_t AValue) {
+  const TAlgParamControl& C = Control(AControl, TAlgParamControlKind::ckSpinEdit);
+  SetIntegerValue(C, std::clamp(AValue, C.MinValue, C.MaxValue));
+}
+
+bool TFrameAlgParams::Checked(std::string_view AControl) const {
+  return GetCheckedValue(Control(AControl, TAlgParamControlKind::ckCheckBox));
+}
+
+void TFrameAlgParams::SetChecked(std::string_view AControl, bool AValue) {
+  SetCheckedValue(Control(AControl, TAlgParamControlKind::ckCheckBox), AValue);
+}
+
+std::string TFrameAlgParams::Text(std::string_view AControl) const {
+  return GetTextValue(Control(AControl, TAlgParamControlKind::ckEdit));
+}
+
+void TFrameAlgParams::SetText(std::string_view AControl, std::string AValue) {
+  SetTextValue(Control(AControl, TAlgParamControlKind::ckEdit), std::move(AValue));
+}
 
 // ---- TDataAlgorithm ----
 
