@@ -57,6 +57,24 @@ TEST(AlgorithmsPreTest, ListAppliesInOrder) {
   EXPECT_EQ(XOf(*CZ.CurvePre()), XOf(*S->ExpSource()->Items(0)->CurvesSource()->Items(0)->CurveSource()));
 }
 
+// The document's whole-curve smoothing reaches every source curve as a copy of its own class and
+// parameters (merged into the curve's list).
+TEST(AlgorithmsPreTest, WholeCurveSmoothingThroughTheTemplate) {
+  const std::vector<double> Y = Wiggly(30);
+  auto S = MakeDocument({2}, 30, {{0, 29}});
+  for (int C = 0; C < 2; ++C) FillCurve(*S->ExpSource()->Items(0)->CurvesSource()->Items(C)->CurveSource(), Y);
+  S->ExpSource()->AlgorithmsPreList()->Add(Window<TAlgPreSavitzkyGolaySmooth>(7, 2).release());
+  S->ExpSource()->ProcessDataPre();
+  for (int C = 0; C < 2; ++C) {
+    const TDataCurveSource& Curve = *S->ExpSource()->Items(0)->CurvesSource()->Items(C);
+    ASSERT_EQ(Curve.AlgorithmsPreList()->Count(), 1);
+    EXPECT_NE(Curve.AlgorithmsPreList()->Items(0), S->ExpSource()->AlgorithmsPreList()->Items(0));
+    EXPECT_EQ(Curve.AlgorithmsPreList()->Items(0)->GetClassID(), 10034);
+    EXPECT_EQ(Curve.AlgorithmsPreList()->Items(0)->ParamString(), "SGF: W7, P2");
+    EXPECT_EQ(YOf(*Curve.CurvePre()), Filtered(&SavitzkyGolayFilter, 7, 2, Y));
+  }
+}
+
 // Each smoother runs its own filter with the stored width and pass count; an even width from a
 // document is legal (the filters widen it), and a width of 1 changes nothing.
 TEST(AlgorithmsPreTest, EachSmootherRunsItsFilter) {
