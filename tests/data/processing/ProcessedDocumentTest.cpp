@@ -1,0 +1,146 @@
+// A whole document processed with the real algorithms: Gaussian peaks on a sloping line, a linear
+// base line through the marker bounds and every peak group, against the analytic values of a Gaussian
+// (the tolerances of the numerics tests); averages included; the same results after a save and a load.
+#include "DocFixture.h"
+#include "UDataAlgorithmsPost.h"
+#include "UDataPeakParams.h"
+#include "UPeakParam.h"
+#include "UStreams.h"
+#include "UVlxReadWrite.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace vlx::test {
+namespace {
+
+struct TPeak {
+  double Centre, Sigma, L, R;
+};
+// The two peaks of every curve and the zones around them (5 sigma on either side).
+constexpr TPeak Peaks[] = {{100, 10, 50, 150}, {300, 15, 225, 375}};
+constexpr int Points = 401;
+
+// Curve k of experiment e: heights 1 + 0.1 k + 0.5 e and twice that, on the line 0.3 + 0.002 x.
+double Height(int E, int K, int APeak) { return (1 + 0.1 * K + 0.5 * E) * (APeak + 1); }
+
+std::unique_ptr<TDataStore> ProcessedDocument() {
+  RegisterDocTestClasses();
+  auto S = std::make_unique<TDataStore>();
+  S->SetAverageOnly(false);
+  for (int E = 0; E < 3; ++E) {
+    S->ExpSource()->AddNew();
+    for (int K = 0; K < 4; ++K) {
+      std::vector<double> Y(Points);
+      for (int I = 0; I < Points; ++I) {
+        Y[I] = 0.3 + 0.002 * I;
+        for (int P = 0; P < 2; ++P)
+          Y[I] += Height(E, K, P) * std::exp(-0.5 * std::pow((I - Peaks[P].Centre) / Peaks[P].Sigma, 2));
+      }
+      auto Curve = std::make_unique<TDataCurveSource>();
+      FillCurve(*Curve->CurveSource(), Y);
+      S->ExpSource()->Items(E)->CurvesSource()->Add(std::move(Curve));
+    }
+  }
+  for (const TPeak& P : Peaks) {
+    TDataZone* Z = S->Zones()->AddNew();
+    Z->SetBounds(P.L, P.R);
+    for (int E = 0; E < 3; ++E) {
+      TDataExpZone& EZ = *Z->ExpZoneList()->Items(E);
+      auto Linear = std::make_unique<TAlgPostLinearBaseLine>();
+      Linear->SetPointsAuto(false);
+      EZ.SetAlgBaseLine(std::move(Linear));
+      EZ.SetAlgPeakParams(std::make_unique<TAlgPostPeakParams>());
+      for (int K = 0; K < 4; ++K) EZ.CurvesZone()->Items(K)->Marker()->SetBounds(P.L, P.R);
+      EZ.CurvesZone()->CurveAverage()->Marker()->SetBounds(P.L, P.R);
+    }
+    Z->ProcessDataPost();
+  }
+  return S;
+}
+
+void ExpectRelative(double AValue, double AReference, double ATolerance, const std::string& AName) {
+  EXPECT_NEAR(AValue, AReference, std::fabs(AReference) * ATolerance) << AName;
+}
+
+// The analytic parameters of a Gaussian of height H and deviation Sigma at Centre.
+void ExpectGaussian(const TDataCurveZone& CZ, double H, const TPeak& P, const std::string& AWhere) {
+  SCOPED_TRACE(AWhere);
+  ASSERT_EQ(CZ.ErrorState(), etNoError) << CZ.ErrorMessage();
+  ASSERT_NE(CZ.StatMoments(), nullptr);
+  ASSERT_NE(CZ.PeakContourParams(), nullptr);
+  ASSERT_NE(CZ.PeakFrameParams(), nullptr);
+  const double Tol = 0.005, Sigma = P.Sigma;
+  const TStatMoments M = CZ.StatMoments()->CopyToRecord();
+  ExpectRelative(M.M0, H * Sigma * std::sqrt(2 * std::numbers::pi), Tol, "M0");
+  ExpectRelative(M.M1, P.Centre, Tol, "M1");
+  ExpectRelative(M.M2, Sigma * Sigma, Tol, "M2");
+  ExpectRelative(M.M4, 3 * std::pow(Sigma, 4), Tol, "M4");
+  EXPECT_NEAR(M.skew, 0, 1e-3);
+  EXPECT_NEAR(M.excess, 0, 0.01);
+  const TPeakContourParam C = CZ.PeakContourParams()->CopyToRecord();
+  auto HalfWidth = [&](double ALevel) { return Sigma * std::sqrt(-2 * std::log(ALevel)); };
+  ExpectRelative(C.Xmax, P.Centre, Tol, "Xmax");
+  ExpectRelative(C.Ymax, H, Tol, "Ymax");
+  ExpectRelative(C.W, 2 * HalfWidth(0.5), Tol, "W");
+  ExpectRelative(C.s_prime, 0.5, Tol, "s_prime");
+  const TPeakFrameParam F = CZ.PeakFrameParams()->CopyToRecord();
+  ExpectRelative(F.Xp_m, P.Centre - Sigma, Tol, "Xp_m");
+  ExpectRelative(F.Xp_p, P.Centre + Sigma, Tol, "Xp_p");
+  ExpectRelative(F.X_f, P.Centre, Tol, "X_f");
+  ExpectRelative(F.A_f, 2 * H * std::exp(-0.5), Tol, "A_f");
+  ExpectRelative(F.W, 4 * Sigma, Tol, "frame W");
+}
+
+TEST(ProcessedDocumentTest, GaussianPeaksGiveTheirAnalyticParameters) {
+  auto S = ProcessedDocument();
+  for (int Z = 0; Z < 2; ++Z)
+    for (int E = 0; E < 3; ++E) {
+      TDataCurveZoneList& CZL = *S->Zones()->Items(Z)->ExpZoneList()->Items(E)->CurvesZone();
+      double Mean = 0;
+      for (int K = 0; K < 4; ++K) {
+        ExpectGaussian(*CZL.Items(K), Height(E, K, Z), Peaks[Z],
+                       "zone " + std::to_string(Z) + " experiment " + std::to_string(E) + " curve " + std::to_string(K));
+        Mean += Height(E, K, Z) / 4;
+      }
+      // Members of one centre and width average to a Gaussian of the mean height.
+      ExpectGaussian(*CZL.CurveAverage(), Mean, Peaks[Z], "average of zone " + std::to_string(Z));
+    }
+}
+
+TEST(ProcessedDocumentTest, ResultsSurviveASaveAndALoadAndARecalculation) {
+  auto S = ProcessedDocument();
+  TMemoryStream M;
+  TVlxBINWriter W(&M);
+  S->WriteDocument(W);
+  auto L = std::make_unique<TDataStore>();
+  M.SetPosition(0);
+  TVlxBINReader R(&M);
+  R.ReadRoot(L.get(), false);
+  auto Same = [&](TDataStore& A, TDataStore& B, const char* AWhat) {
+    SCOPED_TRACE(AWhat);
+    for (int Z = 0; Z < 2; ++Z)
+      for (int E = 0; E < 3; ++E) {
+        TDataCurveZoneList& CA = *A.Zones()->Items(Z)->ExpZoneList()->Items(E)->CurvesZone();
+        TDataCurveZoneList& CB = *B.Zones()->Items(Z)->ExpZoneList()->Items(E)->CurvesZone();
+        for (int K = -1; K < 4; ++K) {
+          const TDataCurveZone& X = K < 0 ? *CA.CurveAverage() : *CA.Items(K);
+          const TDataCurveZone& Y = K < 0 ? *CB.CurveAverage() : *CB.Items(K);
+          ASSERT_NE(Y.PeakFrameParams(), nullptr);
+          EXPECT_EQ(X.StatMoments()->CopyToRecord().M2, Y.StatMoments()->CopyToRecord().M2);
+          EXPECT_EQ(X.PeakContourParams()->CopyToRecord().W, Y.PeakContourParams()->CopyToRecord().W);
+          EXPECT_EQ(X.PeakFrameParams()->CopyToRecord().A_f, Y.PeakFrameParams()->CopyToRecord().A_f);
+          EXPECT_EQ(YOf(*X.CurveZoneDiff()), YOf(*Y.CurveZoneDiff()));
+          EXPECT_EQ(YOf(*X.ConjPoints()), YOf(*Y.ConjPoints()));
+        }
+      }
+  };
+  Same(*S, *L, "loaded");
+  L->RecalculateDocument();
+  Same(*S, *L, "recalculated");
+}
+
+}  // namespace
+}  // namespace vlx::test
