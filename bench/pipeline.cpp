@@ -1,0 +1,111 @@
+// The whole processing of a document: N curves of 4000 points (Gaussian peaks with noise) in 3 zones,
+// zone smoothing Savitzky-Golay 15 then moving average 5 twice, a linear base line and every peak
+// group, at 250, 500, 1000 and 2000 curves. "per_curve" is the CPU time of one curve in all three
+// zones; it must stay flat. The first run of a fresh document also pays for first touch of its arrays
+// (BM_ProcessFresh); BM_Reprocess recomputes a document already processed once.
+#include "UClassDictionary.h"
+#include "UDataAlgorithmsPost.h"
+#include "UDataAlgorithmsPre.h"
+#include "UDataCurves.h"
+#include "UDataExps.h"
+#include "UDataStore.h"
+#include "UDataZones.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+using namespace vlx;
+
+namespace {
+
+constexpr int Points = 4000;
+constexpr int CurvesPerExp = 50;
+
+std::unique_ptr<TDataStore> Build(int ACurves) {
+  auto S = std::make_unique<TDataStore>();
+  S->SetAutoRecalc(psZoneSmoothing, false);  // built first, processed in the measured part
+  std::mt19937_64 Random(7);
+  std::normal_distribution<double> Noise(0, 2e-3);
+  for (int Done = 0; Done < ACurves;) {
+    TDataExp* E = S->ExpSource()->AddNew();
+    E->CurvesSource()->BeginUpdate();
+    for (int C = 0; C < CurvesPerExp && Done < ACurves; ++C, ++Done) {
+      auto Curve = std::make_unique<TDataCurveSource>();
+      TDataCurvePointsXY& P = *Curve->CurveSource();
+      P.SetCount(Points);
+      for (int I = 0; I < Points; ++I) {
+        double X = I / double(Points);
+        P.X()->Points()[I] = X;
+        double Y = 0.1 + 0.05 * X + Noise(Random);
+        for (double Centre : {0.2, 0.5, 0.8}) Y += std::exp(-0.5 * std::pow((X - Centre) / 0.02, 2));
+        P.Y()->Points()[I] = Y;
+      }
+      E->CurvesSource()->Add(std::move(Curve));
+    }
+    E->CurvesSource()->EndUpdate();
+  }
+  for (double Centre : {0.2, 0.5, 0.8}) {
+    TDataZone* Z = S->Zones()->AddNew();
+    Z->SetBounds(Centre - 0.12, Centre + 0.12);
+    auto SG = std::make_unique<TAlgPreSavitzkyGolaySmooth>();
+    SG->SetWindowWidth(15);
+    Z->AlgorithmsPreList()->Add(SG.release());
+    auto MA = std::make_unique<TAlgPreRectangleSmooth>();
+    MA->SetWindowWidth(5);
+    MA->SetPassCount(2);
+    Z->AlgorithmsPreList()->Add(MA.release());
+    for (int E = 0; E < Z->ExpZoneList()->Count(); ++E) {
+      TDataExpZone& EZ = *Z->ExpZoneList()->Items(E);
+      EZ.SetAlgBaseLine(std::make_unique<TAlgPostLinearBaseLine>());
+      EZ.SetAlgPeakParams(std::make_unique<TAlgPostPeakParams>());
+    }
+  }
+  S->SetAutoRecalc(psZoneSmoothing, true);
+  return S;
+}
+
+void Process(TDataStore& S) {
+  for (int Z = 0; Z < S.Zones()->Count(); ++Z) {
+    S.Zones()->Items(Z)->ProcessDataPre();
+    S.Zones()->Items(Z)->ProcessDataPost();
+  }
+}
+
+void PerCurve(benchmark::State& AState, int N) {
+  AState.counters["per_curve"] =
+      benchmark::Counter(static_cast<double>(N), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_ProcessFresh(benchmark::State& AState) {
+  RegisterDataClasses();
+  const int N = static_cast<int>(AState.range(0));
+  for (auto _ : AState) {
+    AState.PauseTiming();
+    auto S = Build(N);
+    AState.ResumeTiming();
+    Process(*S);
+    AState.PauseTiming();
+    S.reset();
+    AState.ResumeTiming();
+  }
+  PerCurve(AState, N);
+}
+
+void BM_Reprocess(benchmark::State& AState) {
+  RegisterDataClasses();
+  const int N = static_cast<int>(AState.range(0));
+  auto S = Build(N);
+  Process(*S);
+  for (auto _ : AState) Process(*S);
+  PerCurve(AState, N);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ProcessFresh)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Reprocess)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+BENCHMARK_MAIN();
