@@ -1,5 +1,6 @@
 #include "UDataObject.h"
 
+#include "UDataUtils.h"
 #include "UClassDictionary.h"
 #include "UDataFiler.h"
 #include "UFormat.h"
@@ -10,17 +11,6 @@
 namespace vlx {
 
 namespace {
-
-// Restores a Boolean flag when leaving the scope, also on failure.
-class TFlagScope {
-public:
-  TFlagScope(bool& AFlag, bool AValue) : FFlag(AFlag), FSaved(AFlag) { FFlag = AValue; }
-  ~TFlagScope() { FFlag = FSaved; }
-
-private:
-  bool& FFlag;
-  bool FSaved;
-};
 
 TExportedType CombineExported(TExportedType AE, TExportedType AS) {
   if (AE == AS) return AE;

@@ -1,5 +1,6 @@
 #include "UDataCurves.h"
 
+#include "UDataUtils.h"
 #include "UArray.h"
 #include "UAverageCurve.h"
 #include "UBINFiler.h"
@@ -38,18 +39,6 @@ const char* ErrorStateText(TDataCurveZoneErrorType AState) {
 }
 
 namespace {
-
-// Builds the message an owner sends for a sub-object's or item's message.
-TDataMessage Forwarded(uint16_t AStaticID, int32_t ApcID, const TDataMessage& AChild, TDataObject* ASender,
-                       int32_t AIndex) {
-  TDataMessage M;
-  M.StaticID = AStaticID;
-  M.pcID = ApcID;
-  M.ChildMessage = &AChild;
-  M.Sender = ASender;
-  M.ListIndex = AIndex;
-  return M;
-}
 
 // The number of points and exact X values of two grids agree.
 bool SameGrid(const TDataCurvePointsXY& A, const TDataCurvePointsXY& B) {
@@ -224,8 +213,6 @@ void ForEachCurveZone(const TDataCurveSource& ACurve, F AAction) {
   }
 }
 
-TCheckState Normalised(TCheckState AValue) { return AValue == csGrayed ? csChecked : AValue; }
-
 }  // namespace
 
 void TDataCurveSource::SetVisible(TCheckState AValue) {
@@ -237,7 +224,7 @@ void TDataCurveSource::SetVisible(TCheckState AValue) {
     throw;
   }
   EndSilentUpdate();
-  FVisible = Normalised(AValue);
+  FVisible = NormalisedCheckState(AValue);
   SendDataChangeNotifyMessageID(FStaticID, pcCurveSourceVisible);
 }
 
@@ -250,7 +237,7 @@ void TDataCurveSource::SetProcessed(TCheckState AValue) {
     throw;
   }
   EndSilentUpdate();
-  FProcessed = Normalised(AValue);
+  FProcessed = NormalisedCheckState(AValue);
   SendDataChangeNotifyMessageID(FStaticID, pcCurveSourceProcessed);
 }
 
@@ -341,7 +328,7 @@ void TDataCurveSource::ChildDataChange(const TDataMessage& AMessage) {
     if (DataUpdating()) FNeedProcessPre = true;
     else ProcessDataPre();
   }
-  SendDataChangeNotifyMessage(Forwarded(FStaticID, Code, AMessage, this, 0));
+  SendDataChangeNotifyMessage(ForwardedMessage(FStaticID, Code, AMessage, this, 0));
 }
 
 // ---- TDataCurveImport ----
@@ -526,7 +513,7 @@ void TDataCurveSourceList::ItemDataChange(const TDataMessage& AMessage) {
     case pcBeginUpdate:
     case pcEndUpdate: {
       SendDataChangeNotifyMessage(
-          Forwarded(FOwnStaticID, AMessage.pcID + CurveSourceListItemOffset, AMessage, this, Index));
+          ForwardedMessage(FOwnStaticID, AMessage.pcID + CurveSourceListItemOffset, AMessage, this, Index));
       // The curve zones of this curve have a new zone source; they only tell their observers.
       auto* Curve = dynamic_cast<TDataCurveSource*>(AMessage.Sender);
       if (Curve && Index >= 0)
@@ -918,7 +905,7 @@ void TDataCurveZone::ChildDataChange(const TDataMessage& AMessage) {
     FNeedCountDiff = true;
     if (!DataUpdating() && !Loading()) CountDiff();
   }
-  SendDataChangeNotifyMessage(Forwarded(FStaticID, Code, AMessage, this, 0));
+  SendDataChangeNotifyMessage(ForwardedMessage(FStaticID, Code, AMessage, this, 0));
 }
 
 void TDataCurveZone::CopyPropsFrom(TDataObject& ASource) {
@@ -986,11 +973,29 @@ void TDataCurveZoneAverage::ReadData(TDataReader& AReader) {
 
 void TDataCurveZoneAverage::ChildDataChange(const TDataMessage& AMessage) {
   if (AMessage.Sender == FCurveZoneSrc.get())
-    SendDataChangeNotifyMessage(Forwarded(FAncestorStaticID, pcCurveZoneSourceChange, AMessage, this, 0));
+    SendDataChangeNotifyMessage(ForwardedMessage(FAncestorStaticID, pcCurveZoneSourceChange, AMessage, this, 0));
   else TDataCurveZone::ChildDataChange(AMessage);
 }
 
 // ---- TDataCurveZoneList ----
+
+namespace {
+
+// The pair takes these values, in one bracket.
+void SetPoints(TDataCurvePointsXY& ATarget, std::span<const double> AX, std::span<const double> AY) {
+  ATarget.BeginUpdate();
+  try {
+    ATarget.SetCount(static_cast<int32_t>(AX.size()));
+    std::copy(AX.begin(), AX.end(), ATarget.X()->Points().begin());
+    std::copy(AY.begin(), AY.end(), ATarget.Y()->Points().begin());
+  } catch (...) {
+    ATarget.EndUpdate();
+    throw;
+  }
+  ATarget.EndUpdate();
+}
+
+}  // namespace
 
 const TClassInfo& TDataCurveZoneList::ClassInfo() {
   using T = TDataCurveZoneList;
@@ -1111,17 +1116,7 @@ void TDataCurveZoneList::CountAverageSrc() {
     FCurveAverage->SetError(etAlgCopy, E.Message());
     return;
   }
-  Target->BeginUpdate();
-  try {
-    Target->SetCount(static_cast<int32_t>(N));
-    auto FX = Sources.front()->X()->Points().first(N);
-    std::copy(FX.begin(), FX.end(), Target->X()->Points().begin());
-    std::copy(Mean.begin(), Mean.end(), Target->Y()->Points().begin());
-  } catch (...) {
-    Target->EndUpdate();
-    throw;
-  }
-  Target->EndUpdate();
+  SetPoints(*Target, Sources.front()->X()->Points().first(N), Mean);
 }
 
 void TDataCurveZoneList::CountAveragePre() {
@@ -1147,17 +1142,7 @@ void TDataCurveZoneList::CountAveragePre() {
     std::vector<double> Mean(N, 0.0);
     if (N > 0) AverageCurve(Curves, Mean);
     else if (std::any_of(Curves.begin(), Curves.end(), [](auto C) { return !C.empty(); })) RaiseArraySizeError();
-    Target->BeginUpdate();
-    try {
-      Target->SetCount(static_cast<int32_t>(N));
-      auto FX = First->X()->Points().first(N);
-      std::copy(FX.begin(), FX.end(), Target->X()->Points().begin());
-      std::copy(Mean.begin(), Mean.end(), Target->Y()->Points().begin());
-    } catch (...) {
-      Target->EndUpdate();
-      throw;
-    }
-    Target->EndUpdate();
+    SetPoints(*Target, First->X()->Points().first(N), Mean);
     Avg.ProcessDataAll();
   } catch (const EVelorixError& E) {
     Avg.SetError(etAlgPre, E.Message());
@@ -1217,7 +1202,7 @@ void TDataCurveZoneList::CompleteLoad() {
 }
 
 void TDataCurveZoneList::AverageDataChange(const TDataMessage& AMessage) {
-  SendDataChangeNotifyMessage(Forwarded(FOwnStaticID, pcCurveZoneListAverage, AMessage, this, 0));
+  SendDataChangeNotifyMessage(ForwardedMessage(FOwnStaticID, pcCurveZoneListAverage, AMessage, this, 0));
 }
 
 void TDataCurveZoneList::ItemDataChange(const TDataMessage& AMessage) {
@@ -1226,7 +1211,7 @@ void TDataCurveZoneList::ItemDataChange(const TDataMessage& AMessage) {
       ((Code >= pcCurveZoneCurvePre && Code <= pcCurveZoneConjPoints) || Code == pcCurveZoneSourceChange ||
        Code == pcBeginUpdate || Code == pcEndUpdate)) {
     SendDataChangeNotifyMessage(
-        Forwarded(FOwnStaticID, Code + CurveZoneListItemOffset, AMessage, this, IndexOf(AMessage.Sender)));
+        ForwardedMessage(FOwnStaticID, Code + CurveZoneListItemOffset, AMessage, this, IndexOf(AMessage.Sender)));
     bool Recount = false;
     if (Code == pcCurveZoneSourceChange || Code == pcEndUpdate) FNeedCountAverageSrc = Recount = true;
     if (Code == pcCurveZoneCurvePre || Code == pcEndUpdate) FNeedCountAveragePre = Recount = true;

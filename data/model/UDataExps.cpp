@@ -1,5 +1,6 @@
 #include "UDataExps.h"
 
+#include "UDataUtils.h"
 #include "UClassDictionary.h"
 #include "UDataAlgorithms.h"
 #include "UDataCurves.h"
@@ -16,32 +17,6 @@
 namespace vlx {
 
 namespace {
-
-TDataMessage Forwarded(uint16_t AStaticID, int32_t ApcID, const TDataMessage& AChild, TDataObject* ASender,
-                       int32_t AIndex) {
-  TDataMessage M;
-  M.StaticID = AStaticID;
-  M.pcID = ApcID;
-  M.ChildMessage = &AChild;
-  M.Sender = ASender;
-  M.ListIndex = AIndex;
-  return M;
-}
-
-TCheckState Normalised(TCheckState AValue) { return AValue == csGrayed ? csChecked : AValue; }
-
-// Runs AAction with the object's deliveries suppressed, restoring them also on failure.
-template <typename F>
-void Silently(TDataObject& AObject, F AAction) {
-  AObject.BeginSilentUpdate();
-  try {
-    AAction();
-  } catch (...) {
-    AObject.EndSilentUpdate();
-    throw;
-  }
-  AObject.EndSilentUpdate();
-}
 
 // The first "<prefix>N" for N from AStart upward that AIsFree accepts.
 template <typename F>
@@ -203,13 +178,13 @@ void TDataExp::SetFlag(TKind AKind, TCheckState AValue) {
 
 void TDataExp::SetVisible(TCheckState AValue) {
   Silently(*this, [&] { SetFlag(TKind::Visible, AValue); });
-  FVisible = Normalised(AValue);
+  FVisible = NormalisedCheckState(AValue);
   SendDataChangeNotifyMessageID(FStaticID, pcExpVisible);
 }
 
 void TDataExp::SetProcessed(TCheckState AValue) {
   Silently(*this, [&] { SetFlag(TKind::Processed, AValue); });
-  FProcessed = Normalised(AValue);
+  FProcessed = NormalisedCheckState(AValue);
   SendDataChangeNotifyMessageID(FStaticID, pcExpProcessed);
   FSelected = Compute(TKind::Selected);
   SendDataChangeNotifyMessageID(FStaticID, pcExpSelected);
@@ -231,7 +206,7 @@ void TDataExp::CopyPropsFrom(TDataObject& ASource) {
 
 void TDataExp::ChildDataChange(const TDataMessage& AMessage) {
   if (AMessage.Sender == FParamValueList.get()) {
-    SendDataChangeNotifyMessage(Forwarded(FStaticID, pcExpParamValueList, AMessage, this, 0));
+    SendDataChangeNotifyMessage(ForwardedMessage(FStaticID, pcExpParamValueList, AMessage, this, 0));
     return;
   }
   if (AMessage.Sender == FCurvesSource.get()) {
@@ -241,10 +216,10 @@ void TDataExp::ChildDataChange(const TDataMessage& AMessage) {
       else if (Item->pcID == pcCurveSourceProcessed) Refresh(TKind::Processed);
       else if (Item->pcID == pcCurveSourceSelected) Refresh(TKind::Selected);
     }
-    SendDataChangeNotifyMessage(Forwarded(FStaticID, pcExpCurvesSource, AMessage, this, 0));
+    SendDataChangeNotifyMessage(ForwardedMessage(FStaticID, pcExpCurvesSource, AMessage, this, 0));
     return;
   }
-  SendDataChangeNotifyMessage(Forwarded(FStaticID, pcUnknownSender, AMessage, this, 0));
+  SendDataChangeNotifyMessage(ForwardedMessage(FStaticID, pcUnknownSender, AMessage, this, 0));
 }
 
 // ---- TDataExpList ----
@@ -388,7 +363,7 @@ void TDataExpList::SetVisible(TCheckState AValue) {
   Silently(*this, [&] {
     for (int I = 0; I < Count(); ++I) Items(I)->SetVisible(AValue);
   });
-  FVisible = Normalised(AValue);
+  FVisible = NormalisedCheckState(AValue);
   SendDataChangeNotifyMessageID(FOwnStaticID, pcExpListVisible);
 }
 
@@ -396,7 +371,7 @@ void TDataExpList::SetProcessed(TCheckState AValue) {
   Silently(*this, [&] {
     for (int I = 0; I < Count(); ++I) Items(I)->SetProcessed(AValue);
   });
-  FProcessed = Normalised(AValue);
+  FProcessed = NormalisedCheckState(AValue);
   SendDataChangeNotifyMessageID(FOwnStaticID, pcExpListProcessed);
 }
 
@@ -519,7 +494,7 @@ void TDataExpList::ChildDataChange(const TDataMessage& AMessage) {
   int32_t Code = pcUnknownSender;
   if (AMessage.Sender == FAlgorithmsPreList.get()) Code = pcExpListAlgorithmsPreList;
   else if (AMessage.Sender == FParamDeclList.get()) Code = pcExpListParamDeclList;
-  SendDataChangeNotifyMessage(Forwarded(FOwnStaticID, Code, AMessage, this, 0));
+  SendDataChangeNotifyMessage(ForwardedMessage(FOwnStaticID, Code, AMessage, this, 0));
 }
 
 void TDataExpList::RefreshAggregates(int32_t AItemCode) {
@@ -551,7 +526,7 @@ void TDataExpList::ItemDataChange(const TDataMessage& AMessage) {
     case pcBeginUpdate:
     case pcEndUpdate:
       if (Code == pcExpVisible || Code == pcExpProcessed || Code == pcExpSelected) RefreshAggregates(Code);
-      SendDataChangeNotifyMessage(Forwarded(FOwnStaticID, Code + ExpListItemOffset, AMessage, this, IndexOf(AMessage.Sender)));
+      SendDataChangeNotifyMessage(ForwardedMessage(FOwnStaticID, Code + ExpListItemOffset, AMessage, this, IndexOf(AMessage.Sender)));
       break;
     default: break;
   }
@@ -648,7 +623,7 @@ void TDataExpZone::SetVisible(TCheckState AValue) {
   if (!AverageOnly())
     for (int I = 0; I < FCurvesZone->Count(); ++I) FCurvesZone->Items(I)->SetVisible(V);
   FCurvesZone->CurveAverage()->SetVisible(V);
-  FVisible = Normalised(AValue);
+  FVisible = NormalisedCheckState(AValue);
   SendDataChangeNotifyMessageID(FStaticID, pcExpZoneVisible);
 }
 
@@ -665,7 +640,7 @@ void TDataExpZone::SetProcessed(TCheckState AValue) {
     throw;
   }
   FCurvesZone->UnlockAverage();
-  FProcessed = Normalised(AValue);
+  FProcessed = NormalisedCheckState(AValue);
   SendDataChangeNotifyMessageID(FStaticID, pcExpZoneProcessed);
 }
 
@@ -763,16 +738,16 @@ void TDataExpZone::ChildDataChange(const TDataMessage& AMessage) {
   if (DataUpdating()) return;
   if (AMessage.Sender && AMessage.Sender == FAlgBaseLine.get()) {
     PropagateTemplate(true);
-    SendDataChangeNotifyMessage(Forwarded(FStaticID, pcExpZoneAlgBaseLine, AMessage, this, 0));
+    SendDataChangeNotifyMessage(ForwardedMessage(FStaticID, pcExpZoneAlgBaseLine, AMessage, this, 0));
     return;
   }
   if (AMessage.Sender && AMessage.Sender == FAlgPeakParams.get()) {
     PropagateTemplate(false);
-    SendDataChangeNotifyMessage(Forwarded(FStaticID, pcExpZoneAlgPeakParams, AMessage, this, 0));
+    SendDataChangeNotifyMessage(ForwardedMessage(FStaticID, pcExpZoneAlgPeakParams, AMessage, this, 0));
     return;
   }
   if (AMessage.Sender != FCurvesZone.get()) {
-    SendDataChangeNotifyMessage(Forwarded(FStaticID, pcUnknownSender, AMessage, this, 0));
+    SendDataChangeNotifyMessage(ForwardedMessage(FStaticID, pcUnknownSender, AMessage, this, 0));
     return;
   }
   const TDataMessage* Item = AMessage.ChildMessage;
@@ -795,7 +770,7 @@ void TDataExpZone::ChildDataChange(const TDataMessage& AMessage) {
     TCheckState Old = FSelected;
     if (Selected() != Old || Old == csGrayed) SendDataChangeNotifyMessageID(FStaticID, pcExpZoneSelected);
   }
-  SendDataChangeNotifyMessage(Forwarded(FStaticID, pcExpZoneCurvesZone, AMessage, this, 0));
+  SendDataChangeNotifyMessage(ForwardedMessage(FStaticID, pcExpZoneCurvesZone, AMessage, this, 0));
 }
 
 // ---- TDataExpZoneList ----
@@ -973,7 +948,7 @@ void TDataExpZoneList::ItemDataChange(const TDataMessage& AMessage) {
     case pcExpZoneSelected:
     case pcBeginUpdate:
     case pcEndUpdate:
-      SendDataChangeNotifyMessage(Forwarded(FOwnStaticID, AMessage.pcID + ExpZoneListItemOffset, AMessage, this,
+      SendDataChangeNotifyMessage(ForwardedMessage(FOwnStaticID, AMessage.pcID + ExpZoneListItemOffset, AMessage, this,
                                             IndexOf(AMessage.Sender)));
       break;
     default: break;

@@ -1,17 +1,11 @@
 #include "UDataMarkers.h"
 
+#include "UDataUtils.h"
 #include "UClassDictionary.h"
 
 #include <memory>
 
 namespace vlx {
-
-namespace {
-
-// Equal for the marker's purposes: the same number, or NaN over NaN.
-bool SameValue(double A, double B) { return A == B || (A != A && B != B); }
-
-}  // namespace
 
 // ---- TDataMarker ----
 
@@ -38,7 +32,7 @@ void TDataMarker::SetName(std::string AValue) {
 }
 
 void TDataMarker::SetPosition(double& AField, double AValue, int32_t ACode) {
-  if (SameValue(AField, AValue)) return;
+  if (SamePosition(AField, AValue)) return;
   AField = AValue;
   SendDataChangeNotifyMessageID(FStaticID, ACode);
 }
@@ -49,7 +43,7 @@ void TDataMarker::SetPointLeft(double AValue) { SetPosition(FPointLeft, AValue, 
 void TDataMarker::SetPointRight(double AValue) { SetPosition(FPointRight, AValue, pcMarkerPointRight); }
 
 void TDataMarker::SetBounds(double ABoundLeft, double ABoundRight) {
-  if (SameValue(FBoundLeft, ABoundLeft) && SameValue(FBoundRight, ABoundRight)) return;
+  if (SamePosition(FBoundLeft, ABoundLeft) && SamePosition(FBoundRight, ABoundRight)) return;
   SendDataChangeNotifyMessageID(FStaticID, pcBeginUpdate);
   FBoundLeft = ABoundLeft;
   FBoundRight = ABoundRight;
@@ -57,9 +51,9 @@ void TDataMarker::SetBounds(double ABoundLeft, double ABoundRight) {
 }
 
 void TDataMarker::Assign(const TDataMarker& ASource) {
-  if (FName == ASource.FName && SameValue(FBoundLeft, ASource.FBoundLeft) &&
-      SameValue(FBoundRight, ASource.FBoundRight) && SameValue(FPointLeft, ASource.FPointLeft) &&
-      SameValue(FPointRight, ASource.FPointRight))
+  if (FName == ASource.FName && SamePosition(FBoundLeft, ASource.FBoundLeft) &&
+      SamePosition(FBoundRight, ASource.FBoundRight) && SamePosition(FPointLeft, ASource.FPointLeft) &&
+      SamePosition(FPointRight, ASource.FPointRight))
     return;
   SendDataChangeNotifyMessageID(FStaticID, pcBeginUpdate);
   FName = ASource.FName;

@@ -1,5 +1,6 @@
 #include "UDataStore.h"
 
+#include "UDataUtils.h"
 #include "UClassDictionary.h"
 #include "UDataCurves.h"
 #include "UDataExps.h"
@@ -32,19 +33,6 @@ double SystemNow() {
   double Seconds = duration<double>(Now.time_since_epoch()).count() + static_cast<double>(Local.tm_gmtoff);
   return UnixEpochDateTime + Seconds / 86400.0;
 }
-
-// Sets a flag for the scope, restoring the previous value also on failure.
-class TFlagScope {
-public:
-  TFlagScope(bool& AFlag, bool AValue) : FFlag(AFlag), FSaved(AFlag) { FFlag = AValue; }
-  ~TFlagScope() { FFlag = FSaved; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-  bool& FFlag;
-  bool FSaved;
-};
 
 std::unique_ptr<TDataStore>& Current() {
   static std::unique_ptr<TDataStore> Store;

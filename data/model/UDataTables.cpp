@@ -1,5 +1,6 @@
 #include "UDataTables.h"
 
+#include "UDataUtils.h"
 #include "UClassDictionary.h"
 #include "UDataFiler.h"
 #include "UFormat.h"
@@ -36,18 +37,6 @@ bool SameIdent(std::string_view A, std::string_view B) {
 namespace {
 
 // Sets a flag for the scope, restoring it also on failure.
-class TFlagScope {
-public:
-  TFlagScope(bool& AFlag, bool AValue) : FFlag(AFlag), FSaved(AFlag) { FFlag = AValue; }
-  ~TFlagScope() { FFlag = FSaved; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-  bool& FFlag;
-  bool FSaved;
-};
-
 // A silent update that also works inside another one: the object keeps a single saved level, so a
 // nested begin would leave it suppressed for good.
 class TSilentScope {

@@ -1,5 +1,6 @@
 #include "UDataZones.h"
 
+#include "UDataUtils.h"
 #include "UClassDictionary.h"
 #include "UDataAlgorithms.h"
 #include "UDataCurves.h"
@@ -16,34 +17,6 @@
 namespace vlx {
 
 namespace {
-
-TDataMessage Forwarded(uint16_t AStaticID, int32_t ApcID, const TDataMessage& AChild, TDataObject* ASender,
-                       int32_t AIndex) {
-  TDataMessage M;
-  M.StaticID = AStaticID;
-  M.pcID = ApcID;
-  M.ChildMessage = &AChild;
-  M.Sender = ASender;
-  M.ListIndex = AIndex;
-  return M;
-}
-
-TCheckState Normalised(TCheckState AValue) { return AValue == csGrayed ? csChecked : AValue; }
-
-bool SameValue(double A, double B) { return A == B || (A != A && B != B); }
-
-// Sets a flag for the scope, restoring the previous value also on failure.
-class TFlagScope {
-public:
-  TFlagScope(bool& AFlag, bool AValue) : FFlag(AFlag), FSaved(AFlag) { FFlag = AValue; }
-  ~TFlagScope() { FFlag = FSaved; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-  bool& FFlag;
-  bool FSaved;
-};
 
 // A curve zone list's average locked for the scope.
 class TAverageLock {
@@ -193,7 +166,7 @@ void TDataZone::SetName(std::string AValue) {
 }
 
 void TDataZone::SetBoundLeft(double AValue) {
-  if (SameValue(AValue, FBoundLeft)) return;
+  if (SamePosition(AValue, FBoundLeft)) return;
   FBoundLeft = AValue;
   if (!Loading()) {
     SetDefaultMarkerFromBounds();
@@ -203,7 +176,7 @@ void TDataZone::SetBoundLeft(double AValue) {
 }
 
 void TDataZone::SetBoundRight(double AValue) {
-  if (SameValue(AValue, FBoundRight)) return;
+  if (SamePosition(AValue, FBoundRight)) return;
   FBoundRight = AValue;
   if (!Loading()) {
     SetDefaultMarkerFromBounds();
@@ -213,7 +186,7 @@ void TDataZone::SetBoundRight(double AValue) {
 }
 
 void TDataZone::SetBounds(double ABoundLeft, double ABoundRight) {
-  if (SameValue(ABoundLeft, FBoundLeft) && SameValue(ABoundRight, FBoundRight)) return;
+  if (SamePosition(ABoundLeft, FBoundLeft) && SamePosition(ABoundRight, FBoundRight)) return;
   BeginUpdate();
   try {
     FBoundLeft = ABoundLeft;
@@ -230,7 +203,7 @@ void TDataZone::SetBounds(double ABoundLeft, double ABoundRight) {
 template <typename T>
 void TDataZone::SetField(T& AField, T AValue, int32_t ACode) {
   if constexpr (std::is_floating_point_v<T>) {
-    if (SameValue(AField, AValue)) return;
+    if (SamePosition(AField, AValue)) return;
   } else {
     if (AField == AValue) return;
   }
@@ -284,13 +257,13 @@ TCheckState TDataZone::Selected() { return FSelected = Compute(TKind::Selected);
 
 void TDataZone::SetVisible(TCheckState AValue) {
   for (int I = 0; I < FExpZoneList->Count(); ++I) FExpZoneList->Items(I)->SetVisible(AValue);
-  FVisible = Normalised(AValue);
+  FVisible = NormalisedCheckState(AValue);
   SendDataChangeNotifyMessageID(FStaticID, pcZoneVisible);
 }
 
 void TDataZone::SetProcessed(TCheckState AValue) {
   for (int I = 0; I < FExpZoneList->Count(); ++I) FExpZoneList->Items(I)->SetProcessed(AValue);
-  FProcessed = Normalised(AValue);
+  FProcessed = NormalisedCheckState(AValue);
   SendDataChangeNotifyMessageID(FStaticID, pcZoneProcessed);
 }
 
@@ -493,7 +466,7 @@ void TDataZone::SynchronizeMarkerFromSelection() {
         R = FirstR = BR;
         continue;
       }
-      if (!SameValue(BL, FirstL) || !SameValue(BR, FirstR)) Multi = true;
+      if (!SamePosition(BL, FirstL) || !SamePosition(BR, FirstR)) Multi = true;
       L = std::min(L, BL);
       R = std::max(R, BR);
     }
@@ -531,22 +504,22 @@ void TDataZone::ChildDataChange(const TDataMessage& AMessage) {
   const TDataObject* S = AMessage.Sender;
   if (S == FMarker.get()) {
     if (!DataUpdating() && AMessage.pcID != pcBeginUpdate) PushMarkerToSelection();
-    SendDataChangeNotifyMessage(Forwarded(FStaticID, pcZoneMarker, AMessage, this, 0));
+    SendDataChangeNotifyMessage(ForwardedMessage(FStaticID, pcZoneMarker, AMessage, this, 0));
   } else if (S == FDefaultMarker.get()) {
     if (!DataUpdating() && !Loading() && AMessage.pcID != pcBeginUpdate && !FMarkerUpdating) {
       ClampMarker(*FDefaultMarker);
       if (Selected() == csUnchecked) SynchronizeMarkerFromSelection();
     }
-    SendDataChangeNotifyMessage(Forwarded(FStaticID, pcZoneDefaultMarker, AMessage, this, 0));
+    SendDataChangeNotifyMessage(ForwardedMessage(FStaticID, pcZoneDefaultMarker, AMessage, this, 0));
   } else if (S == FAlgorithmsPreList.get()) {
-    SendDataChangeNotifyMessage(Forwarded(FStaticID, pcZoneAlgorithmsPreList, AMessage, this, 0));
+    SendDataChangeNotifyMessage(ForwardedMessage(FStaticID, pcZoneAlgorithmsPreList, AMessage, this, 0));
   } else if (S && S == FAlgTrans.get()) {
-    SendDataChangeNotifyMessage(Forwarded(FStaticID, pcZoneAlgTrans, AMessage, this, 0));
+    SendDataChangeNotifyMessage(ForwardedMessage(FStaticID, pcZoneAlgTrans, AMessage, this, 0));
   } else if (S == FExpZoneList.get()) {
     if (!DataUpdating() && !Loading()) ExpZoneListChange(AMessage);
-    SendDataChangeNotifyMessage(Forwarded(FStaticID, pcZoneExpZoneList, AMessage, this, 0));
+    SendDataChangeNotifyMessage(ForwardedMessage(FStaticID, pcZoneExpZoneList, AMessage, this, 0));
   } else {
-    SendDataChangeNotifyMessage(Forwarded(FStaticID, pcUnknownSender, AMessage, this, 0));
+    SendDataChangeNotifyMessage(ForwardedMessage(FStaticID, pcUnknownSender, AMessage, this, 0));
   }
 }
 
@@ -761,13 +734,13 @@ TCheckState TDataZoneList::Selected() { return FSelected = ZoneAggregate(*this, 
 
 void TDataZoneList::SetVisible(TCheckState AValue) {
   for (int I = 0; I < Count(); ++I) Items(I)->SetVisible(AValue);
-  FVisible = Normalised(AValue);
+  FVisible = NormalisedCheckState(AValue);
   SendDataChangeNotifyMessageID(FOwnStaticID, pcZoneListVisible);
 }
 
 void TDataZoneList::SetProcessed(TCheckState AValue) {
   for (int I = 0; I < Count(); ++I) Items(I)->SetProcessed(AValue);
-  FProcessed = Normalised(AValue);
+  FProcessed = NormalisedCheckState(AValue);
   SendDataChangeNotifyMessageID(FOwnStaticID, pcZoneListProcessed);
 }
 
@@ -913,7 +886,7 @@ void TDataZoneList::ItemDataChange(const TDataMessage& AMessage) {
     // A hidden active zone is no longer active.
     if (Code == pcZoneVisible && Index >= 0 && Index == FActiveZoneIndex && Items(Index)->Visible() == csUnchecked)
       SetActiveZoneIndex(-1);
-    SendDataChangeNotifyMessage(Forwarded(FOwnStaticID, Code + ZoneListItemOffset, AMessage, this, Index));
+    SendDataChangeNotifyMessage(ForwardedMessage(FOwnStaticID, Code + ZoneListItemOffset, AMessage, this, Index));
   }
   TDataObjectList::ItemDataChange(AMessage);
 }
