@@ -1,8 +1,11 @@
 // The whole processing of a document: N curves of 4000 points (Gaussian peaks with noise) in 3 zones,
-// zone smoothing Savitzky-Golay 15 then moving average 5 twice, a linear base line and every peak
-// group, at 250, 500, 1000 and 2000 curves. "per_curve" is the CPU time of one curve in all three
-// zones; it must stay flat. The first run of a fresh document also pays for first touch of its arrays
-// (BM_ProcessFresh); BM_Reprocess recomputes a document already processed once.
+// zone smoothing Savitzky-Golay 15 then moving average 5 twice, a linear base line through the marker
+// bounds and every peak group, at 250, 500, 1000 and 2000 curves. "per_curve" is the CPU time of one
+// curve in all three zones; it must stay flat. BM_ProcessFresh processes a document just built,
+// BM_Reprocess recomputes one processed before. BM_ProcessCold is the very first processing in the
+// process: its result arrays are pages the kernel hands out for the first time, and BM_FirstTouch
+// shows what touching that many fresh bytes costs on its own on this machine.
+// bench/pipeline.py runs the same per-curve work in numpy/scipy and prints the ratios.
 #include "UClassDictionary.h"
 #include "UDataAlgorithmsPost.h"
 #include "UDataAlgorithmsPre.h"
@@ -13,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -59,7 +63,11 @@ std::unique_ptr<TDataStore> Build(int ACurves) {
     Z->AlgorithmsPreList()->Add(MA.release());
     for (int E = 0; E < Z->ExpZoneList()->Count(); ++E) {
       TDataExpZone& EZ = *Z->ExpZoneList()->Items(E);
-      EZ.SetAlgBaseLine(std::make_unique<TAlgPostLinearBaseLine>());
+      // Through the marker bounds: the automatic search walks point by point and has no array form
+      // in the numpy comparison.
+      auto Line = std::make_unique<TAlgPostLinearBaseLine>();
+      Line->SetPointsAuto(false);
+      EZ.SetAlgBaseLine(std::move(Line));
       EZ.SetAlgPeakParams(std::make_unique<TAlgPostPeakParams>());
     }
   }
@@ -77,6 +85,48 @@ void Process(TDataStore& S) {
 void PerCurve(benchmark::State& AState, int N) {
   AState.counters["per_curve"] =
       benchmark::Counter(static_cast<double>(N), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Bytes of the arrays processing adds to a document: smoothed curve, base line and difference of each
+// curve zone.
+size_t ResultBytes(TDataStore& S) {
+  size_t Values = 0;
+  for (int Z = 0; Z < S.Zones()->Count(); ++Z)
+    for (int E = 0; E < S.Zones()->Items(Z)->ExpZoneList()->Count(); ++E) {
+      TDataCurveZoneList& L = *S.Zones()->Items(Z)->ExpZoneList()->Items(E)->CurvesZone();
+      for (int C = 0; C < L.Count(); ++C)
+        for (const TDataCurvePointsXY* P : {L.Items(C)->CurvePre(), L.Items(C)->CurveZoneBase(), L.Items(C)->CurveZoneDiff()})
+          Values += 2 * static_cast<size_t>(P->Count());
+    }
+  return Values * sizeof(double);
+}
+
+void BM_ProcessCold(benchmark::State& AState) {
+  RegisterDataClasses();
+  const int N = static_cast<int>(AState.range(0));
+  auto S = Build(N);
+  for (auto _ : AState) Process(*S);
+  AState.counters["result_MB"] = static_cast<double>(ResultBytes(*S)) / 1e6;
+  PerCurve(AState, N);
+}
+
+void BM_FirstTouch(benchmark::State& AState) {
+  RegisterDataClasses();
+  const int N = static_cast<int>(AState.range(0));
+  size_t Bytes = 0;
+  {
+    auto S = Build(N);
+    Process(*S);
+    Bytes = ResultBytes(*S);
+  }
+  for (auto _ : AState) {
+    // Large enough to be mapped afresh on every allocation.
+    std::unique_ptr<double[]> Fresh(new double[Bytes / sizeof(double)]);
+    std::fill_n(Fresh.get(), Bytes / sizeof(double), 1.0);
+    benchmark::DoNotOptimize(Fresh.get());
+  }
+  AState.counters["result_MB"] = static_cast<double>(Bytes) / 1e6;
+  PerCurve(AState, N);
 }
 
 void BM_ProcessFresh(benchmark::State& AState) {
@@ -105,6 +155,9 @@ void BM_Reprocess(benchmark::State& AState) {
 
 }  // namespace
 
+// First, while the process has touched no document memory yet.
+BENCHMARK(BM_ProcessCold)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_FirstTouch)->Arg(1000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_ProcessFresh)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_Reprocess)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 

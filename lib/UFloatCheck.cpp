@@ -1,6 +1,7 @@
 #include "UFloatCheck.h"
 
 #include <bit>
+#include <cstring>
 #include <cstdint>
 
 namespace vlx {
@@ -51,9 +52,28 @@ void CheckFinite(double AValue) {
 }
 
 void CheckFinite(std::span<const double> AValues) {
-  bool Finite = true;
-  for (double V : AValues) Finite &= IsFiniteBits(V);
-  if (!Finite) NotFinite();
+  // The pipeline checks every array it is handed, so this pass must cost next to nothing. V - V is 0
+  // for a finite V and NaN otherwise (the compiler may not fold it without fast-math); the lanes' sums
+  // therefore stay 0 exactly when every value is finite, two values per instruction. An infinity
+  // raises the invalid-operation flag on the way, which is put back as it was before reporting.
+  using TLanes = double __attribute__((vector_size(16)));
+  const bool InvalidBefore = std::fetestexcept(FE_INVALID) != 0;
+  TLanes A = {0, 0}, B = {0, 0};
+  const double* P = AValues.data();
+  const size_t N = AValues.size();
+  size_t I = 0;
+  for (; I + 4 <= N; I += 4) {
+    TLanes U, V;
+    std::memcpy(&U, P + I, sizeof U);
+    std::memcpy(&V, P + I + 2, sizeof V);
+    A += U - U;
+    B += V - V;
+  }
+  bool Finite = IsFiniteBits(A[0] + A[1] + B[0] + B[1]);
+  for (; I < N; ++I) Finite &= IsFiniteBits(P[I]);
+  if (Finite) return;
+  if (!InvalidBefore) std::feclearexcept(FE_INVALID);
+  NotFinite();
 }
 
 }  // namespace vlx

@@ -162,6 +162,12 @@ void TDataCurvePoints::SetCount(int32_t AValue) {
   SendDataChangeNotifyMessageID(FStaticID, pcCurvePointsCountChange);
 }
 
+void TDataCurvePoints::SetValues(std::span<const double> AValues) {
+  const bool CountChanges = AValues.size() != FPoints.size();
+  FPoints.assign(AValues.begin(), AValues.end());
+  if (CountChanges) SendDataChangeNotifyMessageID(FStaticID, pcCurvePointsCountChange);
+}
+
 double TDataCurvePoints::Item(int32_t AIndex) const {
   VLX_ASSERT(AIndex >= 0 && AIndex < Count(), UnitName);
   return FPoints[static_cast<size_t>(AIndex)];
@@ -279,6 +285,17 @@ void TDataCurvePointsXY::SetCount(int32_t AValue) {
     FY->SetCount(AValue);
   }
   SendDataChangeNotifyMessageID(FStaticID, pcCurvePointsCountChange);
+}
+
+void TDataCurvePointsXY::SetValues(std::span<const double> AX, std::span<const double> AY) {
+  VLX_ASSERT(AX.size() == AY.size(), UnitName);
+  const bool CountChanges = FX->Count() != static_cast<int32_t>(AX.size()) || FY->Count() != static_cast<int32_t>(AY.size());
+  {
+    TSilentScope Silent(*this);
+    FX->SetValues(AX);
+    FY->SetValues(AY);
+  }
+  if (CountChanges) SendDataChangeNotifyMessageID(FStaticID, pcCurvePointsCountChange);
 }
 
 void TDataCurvePointsXY::Clear() {

@@ -46,6 +46,9 @@ public:
   int32_t Count() const { return static_cast<int32_t>(FPoints.size()); }
   // Ignored when negative or unchanged; keeps the first values, new ones are 0; sends -101.
   void SetCount(int32_t AValue);
+  // Count and values of AValues, with the messages of SetCount (-101 when the count changes) and none
+  // for the values, like SetCount followed by writing through Points() but without zero-filling first.
+  void SetValues(std::span<const double> AValues);
   // The values; writing through the span sends nothing.
   std::span<double> Points() { return FPoints; }
   std::span<const double> Points() const { return FPoints; }
@@ -102,6 +105,8 @@ public:
   int32_t Count() const override;
   // Resizes both arrays silently and sends -101, unless both already have AValue (or it is negative).
   void SetCount(int32_t AValue);
+  // Both arrays take these values (of one length), with SetCount's message and without zero-filling.
+  void SetValues(std::span<const double> AX, std::span<const double> AY);
 
   void Clear();
   // From any implementer (a TDataCurvePointsXY is one); one -1/-2 pair of the pair.

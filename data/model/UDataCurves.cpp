@@ -735,6 +735,39 @@ void TDataCurveZone::SetPeakFrameParams(std::unique_ptr<TDataPeakFrameParams> AV
 
 std::unique_ptr<TDataCurvePointsXY> TDataCurveZone::GetCurveZoneSource() { return BuildCurveZoneSource(false); }
 
+namespace {
+
+// The pair takes these values, in one bracket.
+void SetPoints(TDataCurvePointsXY& ATarget, std::span<const double> AX, std::span<const double> AY) {
+  ATarget.BeginUpdate();
+  try {
+    ATarget.SetValues(AX, AY);
+  } catch (...) {
+    ATarget.EndUpdate();
+    throw;
+  }
+  ATarget.EndUpdate();
+}
+
+// The index range [AFirst, AFirst + ACount) of the points of a curve that lie in a zone; ACount 0 when
+// the zone cuts nothing (the arrays differ in length, or the zone lies right of the last point).
+void ZoneCut(const TDataCurvePointsXY& ASource, const TDataZone& AZone, int32_t& AFirst, int32_t& ACount) {
+  AFirst = ACount = 0;
+  const TDataCurvePoints& X = *ASource.X();
+  if (X.Count() != ASource.Y()->Count()) return;
+  int32_t I1 = X.SortedIndexOf(AZone.BoundLeft());
+  int32_t I2 = X.SortedIndexOf(AZone.BoundRight());
+  // A zone that starts right of the last point cuts nothing.
+  if (I1 == X.Count() - 1 && AZone.BoundLeft() > X[I1]) I2 = -1;
+  if (I1 < 0) I1 = 0;
+  if (I1 <= I2) {
+    AFirst = I1;
+    ACount = I2 - I1 + 1;
+  }
+}
+
+}  // namespace
+
 std::unique_ptr<TDataCurvePointsXY> TDataCurveZone::BuildCurveZoneSource(bool AUsePreSource) {
   auto Result = std::make_unique<TDataCurvePointsXY>();
   TDataZone* Z = OwnerZone();
@@ -748,21 +781,12 @@ std::unique_ptr<TDataCurvePointsXY> TDataCurveZone::BuildCurveZoneSource(bool AU
     TDataCurvePointsXY* Source =
         AUsePreSource ? Z->GetCurveSourcePre(ExpIndex, CurveIndex) : Z->GetCurveSource(ExpIndex, CurveIndex);
     if (!Source || Source->Count() == 0) throw EDataCurves(SDataCurvesSourceNotFound);
-    const TDataCurvePoints& X = *Source->X();
-    if (X.Count() == Source->Y()->Count()) {
-      int32_t I1 = X.SortedIndexOf(Z->BoundLeft());
-      int32_t I2 = X.SortedIndexOf(Z->BoundRight());
-      // A zone that starts right of the last point cuts nothing.
-      if (I1 == X.Count() - 1 && Z->BoundLeft() > X[I1]) I2 = -1;
-      if (I1 < 0) I1 = 0;
-      if (I1 <= I2) {
-        int32_t N = I2 - I1 + 1;
-        Result->SetCount(N);
-        auto SX = X.Points().subspan(static_cast<size_t>(I1), static_cast<size_t>(N));
-        auto SY = Source->Y()->Points().subspan(static_cast<size_t>(I1), static_cast<size_t>(N));
-        std::copy(SX.begin(), SX.end(), Result->X()->Points().begin());
-        std::copy(SY.begin(), SY.end(), Result->Y()->Points().begin());
-      }
+    int32_t First, N;
+    ZoneCut(*Source, *Z, First, N);
+    if (N > 0) {
+      // Filled by copying, not zero-filled first: every value is overwritten.
+      SetPoints(*Result, Source->X()->Points().subspan(static_cast<size_t>(First), static_cast<size_t>(N)),
+                Source->Y()->Points().subspan(static_cast<size_t>(First), static_cast<size_t>(N)));
     }
     Step = etAlgTrans;
     if (TDataAlgorithmTrans* Trans = Z->AlgTrans()) Trans->ProcessData(Result.get());
@@ -770,6 +794,19 @@ std::unique_ptr<TDataCurvePointsXY> TDataCurveZone::BuildCurveZoneSource(bool AU
     SetError(Step, E.Message());
   }
   return Result;
+}
+
+bool TDataCurveZone::ZoneSourceView(int AExpIndex, int ACurveIndex, std::span<const double>& AX,
+                                    std::span<const double>& AY) const {
+  TDataZone* Z = OwnerZone();
+  if (!Z || Z->AlgTrans()) return false;
+  const TDataCurvePointsXY* Source = Z->GetCurveSource(AExpIndex, ACurveIndex);
+  if (!Source || Source->Count() == 0) return false;
+  int32_t First, N;
+  ZoneCut(*Source, *Z, First, N);
+  AX = Source->X()->Points().subspan(static_cast<size_t>(First), static_cast<size_t>(N));
+  AY = Source->Y()->Points().subspan(static_cast<size_t>(First), static_cast<size_t>(N));
+  return true;
 }
 
 void TDataCurveZone::SetCurveZonePreFromSource() {
@@ -979,24 +1016,6 @@ void TDataCurveZoneAverage::ChildDataChange(const TDataMessage& AMessage) {
 
 // ---- TDataCurveZoneList ----
 
-namespace {
-
-// The pair takes these values, in one bracket.
-void SetPoints(TDataCurvePointsXY& ATarget, std::span<const double> AX, std::span<const double> AY) {
-  ATarget.BeginUpdate();
-  try {
-    ATarget.SetCount(static_cast<int32_t>(AX.size()));
-    std::copy(AX.begin(), AX.end(), ATarget.X()->Points().begin());
-    std::copy(AY.begin(), AY.end(), ATarget.Y()->Points().begin());
-  } catch (...) {
-    ATarget.EndUpdate();
-    throw;
-  }
-  ATarget.EndUpdate();
-}
-
-}  // namespace
-
 const TClassInfo& TDataCurveZoneList::ClassInfo() {
   using T = TDataCurveZoneList;
   static const TClassInfo Info(TClassBuilder<T>("TDataCurveZoneList", &TDataObjectList::ClassInfo())
@@ -1098,15 +1117,32 @@ void TDataCurveZoneList::CountAverageSrc() {
     Target->Clear();
     return;
   }
-  std::vector<std::unique_ptr<TDataCurvePointsXY>> Sources;
-  Sources.reserve(static_cast<size_t>(Count()));
-  for (int I = 0; I < Count(); ++I) Sources.push_back(Items(I)->GetCurveZoneSource());
-  const size_t N = static_cast<size_t>(Sources.front()->Count());
+  // Members' zone sources are read in place where they are plain cuts of their source curves; only
+  // those that need computing (a transformation, a missing source that records its error) are built.
+  auto* EZ = dynamic_cast<TDataExpZone*>(Owner());
+  const int ExpIndex = EZ && EZ->OwnerList() ? EZ->OwnerList()->IndexOf(EZ) : -1;
+  std::vector<std::unique_ptr<TDataCurvePointsXY>> Built;
+  std::vector<std::span<const double>> Xs, Ys;
+  Xs.reserve(static_cast<size_t>(Count()));
+  Ys.reserve(static_cast<size_t>(Count()));
+  for (int I = 0; I < Count(); ++I) {
+    TDataCurveZone* Member = Items(I);
+    std::span<const double> X, Y;
+    if (ExpIndex < 0 || dynamic_cast<TDataCurveZoneAverage*>(Member) || !Member->ZoneSourceView(ExpIndex, I, X, Y)) {
+      Built.push_back(Member->GetCurveZoneSource());
+      const TDataCurvePointsXY& P = *Built.back();
+      X = P.X()->Points().first(static_cast<size_t>(P.Count()));
+      Y = P.Y()->Points().first(static_cast<size_t>(P.Count()));
+    }
+    Xs.push_back(X);
+    Ys.push_back(Y);
+  }
+  const size_t N = Xs.front().size();
   // A member whose zone source has another length (its zone cut differs) has no share in the mean.
   std::vector<std::span<const double>> Curves;
-  Curves.reserve(Sources.size());
-  for (const auto& S : Sources)
-    if (static_cast<size_t>(S->Count()) == N) Curves.push_back(S->Y()->Points().first(N));
+  Curves.reserve(Ys.size());
+  for (auto Y : Ys)
+    if (Y.size() == N) Curves.push_back(Y);
   std::vector<double> Mean(N, 0.0);
   try {
     if (N > 0) AverageCurve(Curves, Mean);
@@ -1116,7 +1152,7 @@ void TDataCurveZoneList::CountAverageSrc() {
     FCurveAverage->SetError(etAlgCopy, E.Message());
     return;
   }
-  SetPoints(*Target, Sources.front()->X()->Points().first(N), Mean);
+  SetPoints(*Target, Xs.front(), Mean);
 }
 
 void TDataCurveZoneList::CountAveragePre() {

@@ -368,6 +368,9 @@ public:
   // The source (raw, or the whole-curve smoothed one when the zone asks for it) cut to the zone and
   // transformed; errors are recorded on this curve zone and an empty or partial result returned.
   std::unique_ptr<TDataCurvePointsXY> BuildCurveZoneSource(bool AUsePreSource);
+  // The zone source as views into the raw source curve (at AExpIndex, ACurveIndex) when it is a plain
+  // cut (no transformation, a source present); false otherwise, and the caller builds it.
+  bool ZoneSourceView(int AExpIndex, int ACurveIndex, std::span<const double>& AX, std::span<const double>& AY) const;
   // CurvePre := BuildCurveZoneSource (true), inside a bracket of CurvePre.
   void SetCurveZonePreFromSource();
 

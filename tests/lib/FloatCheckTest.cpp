@@ -4,6 +4,7 @@
 
 #include <cfenv>
 #include <limits>
+#include <vector>
 
 using namespace vlx;
 
@@ -84,4 +85,34 @@ TEST(FloatCheckTest, NonFiniteInputsAreInvalid) {
   }
   const double Fine[] = {0.0, -0.0, 1e-320, -1.7976931348623157e308};
   EXPECT_NO_THROW(CheckFinite(Fine));
+  // Every position of arrays of several lengths (the array is scanned in blocks with a remainder).
+  for (size_t N : {1u, 3u, 4u, 5u, 8u, 11u}) {
+    std::vector<double> Many(N, 1.5);
+    EXPECT_NO_THROW(CheckFinite(Many));
+    for (size_t At = 0; At < N; ++At)
+      for (double V : {Inf, -Inf, NaN}) {
+        Many[At] = V;
+        EXPECT_THROW(CheckFinite(Many), EFloatError) << "length " << N << ", position " << At;
+        Many[At] = 1.5;
+      }
+  }
+}
+
+TEST(FloatCheckTest, FailedArrayCheckLeavesFlagsAsTheyWere) {
+  const double Inf = std::numeric_limits<double>::infinity();
+  const double Values[] = {1.0, 2.0, Inf, 3.0, 4.0};
+  // Outside a guard the caller's flags stay as they were, raised or not.
+  std::feclearexcept(FE_ALL_EXCEPT);
+  EXPECT_THROW(CheckFinite(Values), EFloatError);
+  EXPECT_EQ(std::fetestexcept(FE_INVALID), 0);
+  // Inside a guard an infinity that an overflow produced is still reported as the overflow, and a
+  // later step of the same guard is not failed by the check itself.
+  TFloatCheck Guard;
+  volatile double Big = 1e308;
+  volatile double R = Big * 10.0;
+  (void)R;
+  ExpectError<EFloatError>([&] { CheckFinite(Values); }, SFloatOverflow);
+  std::feclearexcept(FE_OVERFLOW);
+  EXPECT_THROW(CheckFinite(Values), EFloatError);
+  EXPECT_NO_THROW(Guard.Check());
 }

@@ -3,6 +3,7 @@
 #include "BinaryFixture.h"
 #include "DocFixture.h"
 #include "Recorders.h"
+#include "UDataAlgorithmsTrans.h"
 #include "UDataMarkers.h"
 #include "UDataPeakParams.h"
 #include "UDataTables.h"
@@ -587,6 +588,35 @@ TEST(DataDocumentTest, BackgroundSurvivesARebuildAndSettersTakeTheirOwnObject) {
   TDataCurvePointsXY* Pre = CZ.CurvePre();
   CZ.SetCurvePre(std::unique_ptr<TDataCurvePointsXY>(Pre));
   EXPECT_EQ(CZ.CurvePre(), Pre);
+}
+
+// The average's zone source is the mean of the members' zone sources, whichever way each member's is
+// obtained: a plain cut of its source curve, or one computed through the zone's transformation.
+TEST(DataDocumentTest, AverageZoneSourceIsTheMeanOfTheMembersZoneSources) {
+  for (bool Invert : {false, true}) {
+    SCOPED_TRACE(Invert ? "inverted" : "plain cut");
+    auto S = MakeDocument({3}, 6, {{1.5, 3.5}});
+    TDataZone& Z = *S->Zones()->Items(0);
+    if (Invert) {
+      auto Inversion = std::make_unique<TAlgTransInversion>();
+      Inversion->SetIsInvertY(true);
+      Z.SetAlgTrans(std::move(Inversion));
+    }
+    S->RecalculateDocument();
+    TDataCurveZoneList& L = *ExpZone(*S, 0, 0).CurvesZone();
+    ASSERT_EQ(L.Count(), 3);
+    std::vector<double> Sum(3, 0.0);
+    for (int I = 0; I < 3; ++I) {
+      auto Member = L.Items(I)->CurveZoneSource();
+      ASSERT_EQ(XOf(*Member), (std::vector<double>{1, 2, 3}));
+      for (size_t K = 0; K < 3; ++K) Sum[K] += Member->Y()->Item(static_cast<int32_t>(K));
+    }
+    const TDataCurvePointsXY& Avg = *L.CurveAverage()->CurveZoneSrc();
+    EXPECT_EQ(XOf(Avg), (std::vector<double>{1, 2, 3}));
+    const double Sign = Invert ? -1.0 : 1.0;
+    EXPECT_EQ(YOf(Avg), (std::vector<double>{Sum[0] / 3, Sum[1] / 3, Sum[2] / 3}));
+    EXPECT_EQ(YOf(Avg), (std::vector<double>{Sign * 2, Sign * 3, Sign * 4}));
+  }
 }
 
 }  // namespace
