@@ -83,6 +83,8 @@ public:
   enum TMode { fmOpenRead, fmOpenReadWrite, fmCreate };
   // Raises EStreamError naming the file and the reason when it cannot be opened.
   TFileStream(const std::string& AFileName, TMode AMode);
+  // Takes over a file opened elsewhere (AFile must not be null); closes it when destroyed.
+  TFileStream(std::FILE* AFile, std::string AFileName) : FFile(AFile), FFileName(std::move(AFileName)) {}
   ~TFileStream() override;
 
   int64_t Read(void* ABuffer, int64_t ACount) override;

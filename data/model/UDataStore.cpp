@@ -302,7 +302,7 @@ void TDataStore::RecalculateDocument() {
   }
 }
 
-int32_t TDataStore::WriteDocument(TDataWriter& AWriter) {
+int32_t TDataStore::WriteDocument(TDataWriter& AWriter, const std::function<void()>& AFinish) {
   // The stamp is kept only when the whole file was written.
   TDataFileInfo& FI = *FFileInfo;
   const uint32_t Version = FI.FFormatVersion;
@@ -313,6 +313,7 @@ int32_t TDataStore::WriteDocument(TDataWriter& AWriter) {
   int32_t Size = 0;
   try {
     Size = AWriter.WriteRoot(this);
+    if (AFinish) AFinish();
   } catch (...) {
     FI.FFormatVersion = Version;
     FI.FProgramVersion = Program;

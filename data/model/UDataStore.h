@@ -144,8 +144,21 @@ public:
   void RecalculateDocument();
 
   // Writes the document as a document file: the file information is stamped, and only a complete
-  // write marks the document saved. Snapshots and exports write the store without this.
-  int32_t WriteDocument(TDataWriter& AWriter);
+  // write marks the document saved (AFinish, when given, completes the file - flush, rename - and
+  // belongs to the write). Snapshots and exports write the store without this.
+  int32_t WriteDocument(TDataWriter& AWriter, const std::function<void()>& AFinish = {});
+
+  // Document files (defined with the loader). A new document read from the stream (from position 0)
+  // or the file, in whichever variant the document's readers recognise; its FormatType is that
+  // variant's, so the next save writes the same kind of file.
+  static std::unique_ptr<TDataStore> ReadFromStream(TStream& AStream, bool AIgnoreCRC);
+  static std::unique_ptr<TDataStore> ReadFromFile(const std::string& AFileName, bool AIgnoreCRC);
+  // The store in the variant of FileInfo's FormatType, at the stream's position, as it stands (no
+  // stamp, no saved mark: snapshots go this way).
+  void WriteToStream(TStream& AStream);
+  // A document file in the variant of FileInfo's FormatType; an existing file is replaced only by a
+  // complete new one, and only then is the document marked saved.
+  void WriteToFile(const std::string& AFileName);
 
   void SendDataChangeNotifyMessage(const TDataMessage& AMessage) override;
   void ReadData(TDataReader& AReader) override;

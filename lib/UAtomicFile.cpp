@@ -1,0 +1,89 @@
+#include "UAtomicFile.h"
+
+#include "UFormat.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vlx {
+
+namespace {
+
+// The file a name finally stands for: a link is followed so that the link itself survives.
+std::string ResolvedTarget(const std::string& AFileName) {
+  std::error_code Error;
+  const std::filesystem::path Path(AFileName);
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(Path, Error))) {
+    std::filesystem::path Resolved = std::filesystem::weakly_canonical(Path, Error);
+    if (!Error) return Resolved.string();
+  }
+  return AFileName;
+}
+
+// The permissions the replacement gets: those of the file it replaces, else those of a new file.
+mode_t TargetMode(const std::string& ATarget) {
+  struct stat Info {};
+  if (::stat(ATarget.c_str(), &Info) == 0) return Info.st_mode & 07777;
+  const mode_t Mask = ::umask(0);
+  ::umask(Mask);
+  return 0666 & ~Mask;
+}
+
+[[noreturn]] void RaiseCreate(const std::string& AFileName, int AErrno) {
+  throw EStreamError(Format(SFileCreateError, AFileName, std::strerror(AErrno)));
+}
+
+}  // namespace
+
+TAtomicFileWriter::TAtomicFileWriter(const std::string& AFileName) : FTarget(ResolvedTarget(AFileName)) {
+  const std::filesystem::path Target(FTarget);
+  const std::filesystem::path Folder = Target.has_parent_path() ? Target.parent_path() : std::filesystem::path(".");
+  std::string Pattern = (Folder / ("." + Target.filename().string() + ".XXXXXX")).string();
+  const int Fd = ::mkstemp(Pattern.data());
+  if (Fd < 0) RaiseCreate(AFileName, errno);
+  FTempName = Pattern;
+  if (::fchmod(Fd, TargetMode(FTarget)) != 0) {
+    const int Error = errno;
+    ::close(Fd);
+    ::unlink(FTempName.c_str());
+    RaiseCreate(AFileName, Error);
+  }
+  std::FILE* File = ::fdopen(Fd, "w+b");
+  if (!File) {
+    const int Error = errno;
+    ::close(Fd);
+    ::unlink(FTempName.c_str());
+    RaiseCreate(AFileName, Error);
+  }
+  FStream = std::make_unique<TFileStream>(File, FTempName);
+}
+
+TAtomicFileWriter::~TAtomicFileWriter() {
+  FStream.reset();
+  if (!FCommitted) ::unlink(FTempName.c_str());
+}
+
+void TAtomicFileWriter::Commit() {
+  if (FCommitted) return;
+  FStream->Flush();
+  FStream.reset();
+  if (::rename(FTempName.c_str(), FTarget.c_str()) != 0)
+    throw EStreamError(Format(SFileCreateError, FTarget, std::strerror(errno)));
+  FCommitted = true;
+  // The rename itself reaches the disk with the folder's entry; a failure here changes nothing the
+  // user could act on, the file is in place.
+  const std::filesystem::path Target(FTarget);
+  const std::string Folder = Target.has_parent_path() ? Target.parent_path().string() : std::string(".");
+  const int Dir = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (Dir >= 0) {
+    ::fsync(Dir);
+    ::close(Dir);
+  }
+}
+
+}  // namespace vlx

@@ -1,0 +1,231 @@
+// Document files: every variant written and read back as the same tree, format detection, the
+// loader's errors, the file information alone, and saves that fail leaving the old file as it was.
+#include "DocFixture.h"
+#include "ExpectError.h"
+#include "FileFixture.h"
+#include "UDataLoader.h"
+#include "UStreams.h"
+#include "UVlxReadWrite.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vlx::test {
+namespace {
+
+struct TVariant {
+  TFileFormatType Type;
+  const char* Name;
+};
+
+const TVariant Variants[] = {{TFileFormatType::fftBIN, "doc.vlx"}};
+
+// The errors recorded on the curve zones and averages, one line each.
+std::string ProcessingErrors(TDataStore& S) {
+  std::string Errors;
+  for (int Z = 0; Z < S.Zones()->Count(); ++Z)
+    for (int E = 0; E < S.Zones()->Items(Z)->ExpZoneList()->Count(); ++E) {
+      TDataCurveZoneList& L = *S.Zones()->Items(Z)->ExpZoneList()->Items(E)->CurvesZone();
+      for (int C = -1; C < L.Count(); ++C) {
+        const TDataCurveZone& CZ = C < 0 ? *L.CurveAverage() : *L.Items(C);
+        if (CZ.ErrorState() != etNoError || !CZ.PeakFrameParams()) Errors += CZ.ErrorMessage() + "\n";
+      }
+    }
+  return Errors;
+}
+
+TEST(DataLoaderTest, RichDocumentIsFullyProcessed) {
+  auto S = MakeRichDocument();
+  EXPECT_EQ(ProcessingErrors(*S), "");
+}
+
+TEST(DataLoaderTest, EveryVariantRoundTripsAProcessedDocument) {
+  TTempDir Dir;
+  for (const TVariant& V : Variants) {
+    SCOPED_TRACE(V.Name);
+    auto S = MakeRichDocument();
+    S->FileInfo()->SetFormatType(V.Type);
+    S->SetDataSaved(false);
+    S->WriteToFile(Dir.File(V.Name));
+    EXPECT_TRUE(S->DataSaved());
+    EXPECT_FALSE(S->FileInfo()->FirstSave());
+    auto R = TDataStore::ReadFromFile(Dir.File(V.Name), false);
+    EXPECT_EQ(R->FileInfo()->FormatType(), V.Type) << "the next save writes the same variant";
+    EXPECT_EQ(R->FileInfo()->FormatVersion(), DataFormatVersion);
+    EXPECT_TRUE(R->DataSaved());
+    // The file information was stamped by the save, on the document and in the file alike.
+    EXPECT_EQ(StoreBytes(*R), StoreBytes(*S));
+    // Saved again from what was read: the same file (the stamp aside, which moves on).
+    R->WriteToFile(Dir.File(std::string("again-") + V.Name));
+    auto R2 = TDataStore::ReadFromFile(Dir.File(std::string("again-") + V.Name), false);
+    EXPECT_EQ(R2->ExpSource()->Count(), 3);
+    EXPECT_EQ(R2->FileInfo()->FormatType(), V.Type);
+  }
+  EXPECT_EQ(Dir.Names().size(), 2 * std::size(Variants)) << "no temporary file left behind";
+}
+
+TEST(DataLoaderTest, BinaryDocumentStartsWithItsSignature) {
+  TTempDir Dir;
+  auto S = MakeRichDocument();
+  S->FileInfo()->SetFormatType(TFileFormatType::fftBIN);
+  S->WriteToFile(Dir.File("a.vlx"));
+  const std::vector<uint8_t> Bytes = FileBytes(Dir.File("a.vlx"));
+  ASSERT_GT(Bytes.size(), 19u);
+  EXPECT_EQ(Bytes[0], 18);
+  EXPECT_EQ(std::string(Bytes.begin() + 1, Bytes.begin() + 19), "VELORIX Data v11+#");
+  auto Info = ReadFileInfo(Dir.File("a.vlx"), false);
+  EXPECT_EQ(Info->FormatVersion(), 11u);
+  EXPECT_EQ(Info->FormatType(), TFileFormatType::fftBIN);
+  EXPECT_EQ(Info->CreationDate(), S->FileInfo()->CreationDate());
+  EXPECT_EQ(Info->LastModificationDate(), S->FileInfo()->LastModificationDate());
+  EXPECT_EQ(Info->ProgramVersion(), S->FileInfo()->ProgramVersion());
+}
+
+TEST(DataLoaderTest, UnknownContentIsReportedWithTheBareFileName) {
+  TTempDir Dir;
+  const std::vector<uint8_t> Foreign = {'P', 'K', 3, 4, 0, 0, 0, 0, 'n', 'o', 't', ' ', 'a', ' ', 'd', 'o', 'c'};
+  SetFileBytes(Dir.File("foreign.vlx"), Foreign);
+  SetFileBytes(Dir.File("empty.vlx"), {});
+  for (const char* Name : {"foreign.vlx", "empty.vlx"}) {
+    SCOPED_TRACE(Name);
+    ExpectError<EDataLoader>([&] { TDataStore::ReadFromFile(Dir.File(Name), false); },
+                             std::string("Reading error: unknown format for file ") + Name);
+    ExpectError<EDataLoader>([&] { ReadFileInfo(Dir.File(Name), false); },
+                             std::string("Reading error: unknown format for file ") + Name);
+  }
+  TMemoryStream M(Foreign);
+  ExpectError<EDataLoaderUnknownStreamFormat>([&] { TDataStore::ReadFromStream(M, false); },
+                                              "Reading error: unknown stream format");
+  // A file that cannot be opened: the stream's own error.
+  EXPECT_THROW(TDataStore::ReadFromFile(Dir.File("missing.vlx"), false), EStreamError);
+}
+
+TEST(DataLoaderTest, ChangedByteIsAChecksumErrorUnlessIgnored) {
+  TTempDir Dir;
+  auto S = MakeRichDocument();
+  S->FileInfo()->SetFormatType(TFileFormatType::fftBIN);
+  S->WriteToFile(Dir.File("a.vlx"));
+  std::vector<uint8_t> Bytes = FileBytes(Dir.File("a.vlx"));
+  // A byte of a curve point's mantissa: still a well-formed document, only the checksum tells.
+  const size_t At = Bytes.size() - 3;
+  Bytes[At] ^= 0x01;
+  SetFileBytes(Dir.File("a.vlx"), Bytes);
+  ExpectError<EDataLoaderCRC>([&] { TDataStore::ReadFromFile(Dir.File("a.vlx"), false); },
+                              "Error: wrong CRC32, file corrupted");
+  ExpectError<EDataLoaderCRC>([&] { ReadFileInfo(Dir.File("a.vlx"), false); }, "Error: wrong CRC32, file corrupted");
+  auto R = TDataStore::ReadFromFile(Dir.File("a.vlx"), true);
+  EXPECT_EQ(R->ExpSource()->Count(), 3);
+  EXPECT_EQ(ReadFileInfo(Dir.File("a.vlx"), true)->LastModificationDate(), S->FileInfo()->LastModificationDate());
+}
+
+TEST(DataLoaderTest, UnknownFormatTypeWritesNothing) {
+  TTempDir Dir;
+  const std::string Name = Dir.File("kept.vlx");
+  SetFileBytes(Name, {1, 2, 3});
+  auto S = MakeRichDocument();
+  S->FileInfo()->SetFormatType(TFileFormatType::fftUNKNOWN);
+  S->SetDataSaved(false);
+  ExpectError<EDataLoader>([&] { S->WriteToFile(Name); }, "Writing error: unknown format for file kept.vlx");
+  EXPECT_EQ(FileBytes(Name), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_FALSE(S->DataSaved());
+  TMemoryStream M;
+  ExpectError<EDataLoaderUnknownStreamFormat>([&] { S->WriteToStream(M); }, "Writing error: unknown stream format");
+  EXPECT_EQ(M.Size(), 0);
+  EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"kept.vlx"}));
+}
+
+// A writer that gives up halfway through the file.
+class TFailingWriter : public TVlxBINWriter {
+public:
+  using TVlxBINWriter::TVlxBINWriter;
+  int32_t WriteRoot(TDataObject* ARoot) override {
+    const uint8_t Half[] = {18, 'V', 'E', 'L'};
+    Stream().WriteBuffer(Half, sizeof Half);
+    (void)ARoot;
+    throw EStreamError(SStreamWriteError);
+  }
+};
+
+const TDataWriterClass& FailingWriterClass() {
+  static const TDataWriterClass Class{&TVlxBINWriter::ClassFilerInfo,
+                                      [](TStream* AStream) -> std::unique_ptr<TDataWriter> {
+                                        return std::make_unique<TFailingWriter>(AStream);
+                                      }};
+  return Class;
+}
+
+class TFailingStore : public TDataStore {
+public:
+  std::vector<const TDataWriterClass*> Writers() const override { return {&FailingWriterClass()}; }
+};
+
+TEST(DataLoaderTest, FailedSaveLeavesThePreviousFileAndTheDocumentAsTheyWere) {
+  TTempDir Dir;
+  const std::string Name = Dir.File("doc.vlx");
+  auto Old = MakeRichDocument();
+  Old->FileInfo()->SetFormatType(TFileFormatType::fftBIN);
+  Old->WriteToFile(Name);
+  const std::vector<uint8_t> Before = FileBytes(Name);
+
+  TFailingStore S;
+  S.FileInfo()->SetFormatType(TFileFormatType::fftBIN);
+  S.SetDataSaved(false);
+  const double Modified = S.FileInfo()->LastModificationDate();
+  EXPECT_THROW(S.WriteToFile(Name), EStreamError);
+  EXPECT_EQ(FileBytes(Name), Before);
+  EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"doc.vlx"})) << "no temporary file left behind";
+  EXPECT_FALSE(S.DataSaved());
+  EXPECT_TRUE(S.FileInfo()->FirstSave());
+  EXPECT_EQ(S.FileInfo()->LastModificationDate(), Modified);
+}
+
+// Exits with 3 when the save failed with a stream error and left the document unsaved.
+[[noreturn]] void SaveWithFileSizeLimit(const std::string& AName, rlim_t ALimit) {
+  auto S = MakeRichDocument();
+  S->FileInfo()->SetFormatType(TFileFormatType::fftBIN);
+  S->SetDataSaved(false);
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit Limit{ALimit, ALimit};
+  setrlimit(RLIMIT_FSIZE, &Limit);
+  try {
+    S->WriteToFile(AName);
+  } catch (const EStreamError&) {
+    std::_Exit(S->DataSaved() ? 4 : 3);
+  }
+  std::_Exit(0);
+}
+
+TEST(DataLoaderTest, FullDiskLeavesThePreviousFile) {
+  TTempDir Dir;
+  const std::string Name = Dir.File("doc.vlx");
+  SetFileBytes(Name, std::vector<uint8_t>(100, 7));
+  // In a child process: the file size limit stands for a disk that fills up during the save.
+  EXPECT_EXIT(SaveWithFileSizeLimit(Name, 4096), testing::ExitedWithCode(3), "");
+  EXPECT_EQ(FileBytes(Name), std::vector<uint8_t>(100, 7));
+  EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"doc.vlx"}));
+}
+
+TEST(DataLoaderTest, SaveKeepsLinksAndPermissions) {
+  TTempDir Dir;
+  const std::string Real = Dir.File("real.vlx");
+  const std::string Link = Dir.File("link.vlx");
+  SetFileBytes(Real, {0});
+  ASSERT_EQ(::chmod(Real.c_str(), 0640), 0);
+  ASSERT_EQ(::symlink("real.vlx", Link.c_str()), 0);
+  auto S = MakeRichDocument();
+  S->FileInfo()->SetFormatType(TFileFormatType::fftBIN);
+  S->WriteToFile(Link);
+  EXPECT_TRUE(std::filesystem::is_symlink(Link));
+  struct stat Info {};
+  ASSERT_EQ(::stat(Real.c_str(), &Info), 0);
+  EXPECT_EQ(Info.st_mode & 0777, 0640u);
+  EXPECT_EQ(TDataStore::ReadFromFile(Real, false)->ExpSource()->Count(), 3);
+}
+
+}  // namespace
+}  // namespace vlx::test
