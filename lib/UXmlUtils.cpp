@@ -90,7 +90,9 @@ xmlDocPtr SafeLoader(const xmlChar* AURI, xmlDictPtr ADict, int AOptions, void* 
   return GDefaultLoader(AURI, ADict, AOptions, ACtxt, AType);
 }
 
-void InitLibraries() {
+}  // namespace
+
+void InitXmlLibraries() {
   static std::once_flag Once;
   std::call_once(Once, [] {
     xmlInitParser();
@@ -105,6 +107,8 @@ void InitLibraries() {
     ThreadReady = true;
   }
 }
+
+namespace {
 
 // The first error of one parse, as the report names its fields.
 struct TParseError {
@@ -209,7 +213,7 @@ std::string StripXmlDeclaration(std::string_view AText) {
 }
 
 TXmlDocument LoadDOMDocument(const void* AData, size_t ASize, const std::string& AUrl) {
-  InitLibraries();
+  InitXmlLibraries();
   TParseError Error;
   if (ASize > static_cast<size_t>(INT_MAX)) RaiseParseError(Error);
   std::unique_ptr<xmlParserCtxt, TParserCtxtFree> Ctxt(xmlNewParserCtxt());
@@ -227,7 +231,7 @@ TXmlDocument LoadDOMDocument(const void* AData, size_t ASize, const std::string&
 }
 
 TXmlDocument CreateDOMDocument(std::string_view AText) {
-  InitLibraries();
+  InitXmlLibraries();
   if (AText.empty()) {
     TXmlDocument Doc(xmlNewDoc(BAD_CAST "1.0"));
     if (!Doc) throw EXmlUtilsError(SXmlOutOfMemory);
@@ -261,7 +265,7 @@ TXmlDocument LoadDOMDocument(const std::string& AFileName) {
 namespace {
 
 std::unique_ptr<xmlXPathObject, TXPathObjectFree> Select(xmlNode* ANode, std::string_view AXPath) {
-  InitLibraries();
+  InitXmlLibraries();
   std::unique_ptr<xmlXPathContext, TXPathContextFree> Ctxt(xmlXPathNewContext(ANode->doc));
   if (!Ctxt) throw EXmlUtilsError(SXmlOutOfMemory);
   Ctxt->node = ANode;
@@ -293,7 +297,7 @@ bool GetNodeList(xmlNode* ANode, std::string_view AXPath, std::vector<xmlNode*>&
 }
 
 void SaveDOMDocumentToStream(xmlDoc* ADoc, TStream& AStream, xmlDoc* AStyleSheet) {
-  InitLibraries();
+  InitXmlLibraries();
   auto Style = CompileStyleSheet(AStyleSheet);
   std::unique_ptr<xsltTransformContext, TTransformCtxtFree> Ctxt(xsltNewTransformContext(Style.get(), ADoc));
   std::unique_ptr<xsltSecurityPrefs, TSecurityPrefsFree> Security(xsltNewSecurityPrefs());

@@ -36,6 +36,10 @@ inline constexpr const char* SXmlOutOfMemory = "Out of memory in the XML library
 // children, any other node is copied whole.
 extern const char* const XmlIdentityStyleSheet;
 
+// Prepares libxml2 and libxslt for the calling thread (every operation here does it first): the
+// libraries' messages are collected for the exceptions, never printed.
+void InitXmlLibraries();
+
 // Owners of libxml2 objects.
 struct TXmlDocFree {
   void operator()(xmlDoc* ADoc) const;

@@ -371,12 +371,6 @@ bool TXMLReader::CanHandleAs(TStream& AStream, const std::string& ARootSignature
 
 void TXMLReader::ReadRoot(TDataObject* ARoot, bool) {
   if (!ARoot) return;
-  FDoc = LoadDOMDocument(Stream());
-  const std::string& Signature = FilerInfo().RootSignature;
-  xmlNode* Root = DocumentElement(FDoc.get());
-  if (!Root || !IsElementNamed(Root, Signature)) throw EDataReadWrite(Format(SXmlNoRootElement, Signature));
-  FNode = Root;
-  FDepth = 0;
   struct TReset {
     TXMLReader& R;
     ~TReset() {
@@ -384,6 +378,12 @@ void TXMLReader::ReadRoot(TDataObject* ARoot, bool) {
       R.FDoc.reset();
     }
   } Reset{*this};
+  FDoc = LoadDOMDocument(Stream());
+  const std::string& Signature = FilerInfo().RootSignature;
+  xmlNode* Root = DocumentElement(FDoc.get());
+  if (!Root || !IsElementNamed(Root, Signature)) throw EDataReadWrite(Format(SXmlNoRootElement, Signature));
+  FNode = Root;
+  FDepth = 0;
   ARoot->ReadData(*this);
 }
 
@@ -629,7 +629,7 @@ struct TSAXHandlers {
 void TDataSimpleSAXReader::Parse(TStream& AStream) {
   FRootElement.clear();
   FRootTypeID = 0;
-  xmlInitParser();
+  InitXmlLibraries();
   xmlSAXHandler Sax{};
   Sax.initialized = XML_SAX2_MAGIC;
   Sax.startDocument = TSAXHandlers::StartDocument;
