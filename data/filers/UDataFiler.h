@@ -52,6 +52,14 @@ public:
   void SetOwnsStream(bool AValue) { FOwnsStream = AValue; }
   TStream& Stream() const { return *FStream; }
 
+protected:
+  // Files through AStream until called again; answers the stream it replaced (never null).
+  TStream* ReplaceStream(TStream& AStream) {
+    TStream* Old = FStream;
+    FStream = &AStream;
+    return Old;
+  }
+
 private:
   bool FOwnsStream = false;
   TStream* FStream;
