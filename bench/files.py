@@ -1,8 +1,7 @@
 """Times xmllint parsing the XML document bench_files saved, and prints the ratios of the file variants.
 
 Usage: files.py BUILD_FOLDER. Reads BUILD_FOLDER/bench/bench_files.json (written by run.sh) and the
-XML file bench_files leaves in the folder it ran in (run.sh runs it in the current folder; the file is
-looked for there and in BUILD_FOLDER/bench). xmllint builds the same tree libxml2 gives the loader
+XML file bench_files leaves in its own folder (run.sh runs every program there). xmllint builds the same tree libxml2 gives the loader
 (--noout: parse only), so loading an XML document is compared with parsing it.
 """
 import json
@@ -57,8 +56,8 @@ def main():
         if None not in (plain, packed, ms(zlib)):
             ratio(f"gzip XML {step.lower()} / (XML {step.lower()} + zlib)", packed, plain + ms(zlib), "-")
 
-    xml = next((p for p in (pathlib.Path("bench_files_document.vlxx"), build / "bench" / "bench_files_document.vlxx")
-                if p.exists()), None)
+    xml = build / "bench" / "bench_files_document.vlxx"
+    xml = xml if xml.exists() else None
     xmllint = shutil.which("xmllint")
     if xml is None or xmllint is None:
         print("xmllint or the XML document is missing: XML load not compared")

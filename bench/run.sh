@@ -7,7 +7,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 for exe in "$build"/bench/bench_*; do
   [ -x "$exe" ] || continue
   echo "== $(basename "$exe")"
-  "$exe" --benchmark_counters_tabular=true --benchmark_out="$exe.json" --benchmark_out_format=json
+  # In the program's own folder: some leave files there for the scripts.
+  (cd "$(dirname "$exe")" && "./$(basename "$exe")" --benchmark_counters_tabular=true \
+    --benchmark_out="$(basename "$exe").json" --benchmark_out_format=json)
 done
 for script in "$here"/*.py; do
   [ -e "$script" ] || continue
