@@ -8,6 +8,7 @@
 #include "UNumberFormat.h"
 
 #include <libxml/parser.h>
+#include <libxml/entities.h>
 #include <libxml/parserInternals.h>
 
 #include <charconv>
@@ -592,6 +593,14 @@ struct TSAXHandlers {
     if (Ctxt) xmlStopParser(Ctxt);
   }
 
+  // Entities the document declares itself (kept by the parser in a document of its own) and the
+  // predefined ones; nothing external is ever loaded for a reference.
+  static xmlEntityPtr GetEntity(void* AContext, const xmlChar* AName) {
+    if (xmlEntityPtr Predefined = xmlGetPredefinedEntity(AName)) return Predefined;
+    xmlParserCtxtPtr Ctxt = Of(AContext).Ctxt;
+    return Ctxt && Ctxt->myDoc ? xmlGetDocEntity(Ctxt->myDoc, AName) : nullptr;
+  }
+
   static void StartDocument(void* AContext) { Of(AContext).Reader->FRootElement.clear(); }
 
   static void StartElement(void* AContext, const xmlChar* ALocalName, const xmlChar* APrefix, const xmlChar*, int,
@@ -634,6 +643,7 @@ void TDataSimpleSAXReader::Parse(TStream& AStream) {
   Sax.initialized = XML_SAX2_MAGIC;
   Sax.startDocument = TSAXHandlers::StartDocument;
   Sax.startElementNs = TSAXHandlers::StartElement;
+  Sax.getEntity = TSAXHandlers::GetEntity;
   Sax.warning = TSAXHandlers::OnMessage;
   Sax.error = TSAXHandlers::OnMessage;
   Sax.fatalError = TSAXHandlers::OnMessage;
@@ -641,7 +651,12 @@ void TDataSimpleSAXReader::Parse(TStream& AStream) {
   TSAXHandlers H;
   H.Reader = this;
   struct TCtxtFree {
-    void operator()(xmlParserCtxt* A) const { xmlFreeParserCtxt(A); }
+    void operator()(xmlParserCtxt* A) const {
+      // Entity declarations make the parser keep a document of its own even without a tree.
+      xmlFreeDoc(A->myDoc);
+      A->myDoc = nullptr;
+      xmlFreeParserCtxt(A);
+    }
   };
   std::unique_ptr<xmlParserCtxt, TCtxtFree> Ctxt(xmlCreatePushParserCtxt(&Sax, &H, nullptr, 0, nullptr));
   if (!Ctxt) throw ESAXErrorException(SXmlOutOfMemory);

@@ -375,6 +375,9 @@ TEST(XMLFilerTest, CanHandleProbesTheFirstElement) {
       {"", false},
       {"DATASTORE BINFile#", false},
       {"<datastore>&undeclared;</datastore>", false},
+      // Entities the document declares leave nothing behind (a leak the sanitizer build would show).
+      {"<!DOCTYPE datastore [<!ENTITY i \"in\">]><datastore>&i;</datastore>", true},
+      {"<!DOCTYPE datastore [<!ENTITY e SYSTEM \"none.txt\">]><datastore>&e;</datastore>", false},
   };
   for (const TCase& C : Cases) EXPECT_EQ(CanHandle(C.Text), C.Accepted) << C.Text;
 
