@@ -5,6 +5,7 @@
 #include "BinaryFixture.h"
 #include "DocFixture.h"
 #include "ExpectError.h"
+#include "TestClasses.h"
 #include "UDataAlgorithmsPost.h"
 #include "UDataPeakParams.h"
 #include "UFormat.h"
@@ -184,6 +185,18 @@ TEST(GZFilerTest, ProcessedDocumentThroughOneGzipMemberAndBack) {
   EXPECT_EQ(&R.Stream(), &File);
   EXPECT_EQ(L->DataAuthor(), "Lab 3");
   EXPECT_EQ(WriteWith<TVlxBINWriter>(*L), WriteWith<TVlxBINWriter>(*S));
+}
+
+// The encoding refuses the tree: the destination keeps what it held and the writer its stream.
+TEST(GZFilerTest, AFailedWriteLeavesTheDestinationAsItWas) {
+  TTestObject Root;
+  Root.List()->AddOwned(std::make_unique<TTestItemNoID>());
+  TMemoryStream File;
+  File.WriteBuffer("PREFIX", 6);
+  TBINGZWriter W(&File);
+  ExpectError<EDataReadWrite>([&] { W.WriteRoot(&Root); }, Format(SBinNoClassID, "TTestItemNoID"));
+  EXPECT_EQ(&W.Stream(), &File);
+  EXPECT_EQ(File.Bytes(), TBytes({'P', 'R', 'E', 'F', 'I', 'X'}));
 }
 
 // Detection: each reader accepts only its own variant and signature.
