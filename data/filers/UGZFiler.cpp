@@ -48,4 +48,12 @@ const TFilerInfo& TBINGZWriter::ClassFilerInfo() {
 
 const TFilerInfo& TBINGZReader::ClassFilerInfo() { return TBINGZWriter::ClassFilerInfo(); }
 
+const TFilerInfo& TXMLGZWriter::ClassFilerInfo() {
+  static const TFilerInfo Info{TXMLWriter::ClassFilerInfo().RootSignature, SXmlGzDescription, SXmlGzExtension,
+                               TFileFormatType::fftXMLGZ};
+  return Info;
+}
+
+const TFilerInfo& TXMLGZReader::ClassFilerInfo() { return TXMLGZWriter::ClassFilerInfo(); }
+
 }  // namespace vlx

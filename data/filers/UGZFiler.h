@@ -6,6 +6,7 @@
 
 #include "UBINFiler.h"
 #include "UGzip.h"
+#include "UXMLFiler.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,8 @@ namespace vlx {
 
 inline constexpr const char* SBinGzDescription = "GZip Binary data file";
 inline constexpr const char* SBinGzExtension = ".bingz";
+inline constexpr const char* SXmlGzDescription = "GZip XML data file";
+inline constexpr const char* SXmlGzExtension = ".xmlgz";
 
 // Compresses all of APlain as one member at ADest's position and cuts ADest there; on failure ADest
 // is cut back to where the member began. Answers the bytes written.
@@ -104,6 +107,22 @@ public:
   using TGzipReader::TGzipReader;
   static const TFilerInfo& ClassFilerInfo();
   static const TDataReaderClass& Class() { return MakeGzipReaderClass<TBINGZReader, &TBINReader::HasSignature>(); }
+  const TFilerInfo& FilerInfo() const override { return ClassFilerInfo(); }
+};
+
+class TXMLGZWriter : public TGzipWriter<TXMLWriter> {
+public:
+  using TGzipWriter::TGzipWriter;
+  static const TFilerInfo& ClassFilerInfo();
+  static const TDataWriterClass& Class() { return MakeXmlWriterClass<TXMLGZWriter>(); }
+  const TFilerInfo& FilerInfo() const override { return ClassFilerInfo(); }
+};
+
+class TXMLGZReader : public TGzipReader<TXMLReader> {
+public:
+  using TGzipReader::TGzipReader;
+  static const TFilerInfo& ClassFilerInfo();
+  static const TDataReaderClass& Class() { return MakeGzipReaderClass<TXMLGZReader, &TXMLReader::CanHandleAs>(); }
   const TFilerInfo& FilerInfo() const override { return ClassFilerInfo(); }
 };
 

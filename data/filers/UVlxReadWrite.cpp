@@ -29,6 +29,18 @@ const TFilerInfo& TVlxBINGZWriter::ClassFilerInfo() {
 }
 const TFilerInfo& TVlxBINGZReader::ClassFilerInfo() { return TVlxBINGZWriter::ClassFilerInfo(); }
 
+const TFilerInfo& TVlxXMLWriter::ClassFilerInfo() {
+  static const TFilerInfo Info{SVlxXmlRootName, SVlxXmlDescription, SVlxXmlExtension, TFileFormatType::fftXML};
+  return Info;
+}
+const TFilerInfo& TVlxXMLReader::ClassFilerInfo() { return TVlxXMLWriter::ClassFilerInfo(); }
+
+const TFilerInfo& TVlxXMLGZWriter::ClassFilerInfo() {
+  static const TFilerInfo Info{SVlxXmlRootName, SVlxXmlGzDescription, SVlxXmlGzExtension, TFileFormatType::fftXMLGZ};
+  return Info;
+}
+const TFilerInfo& TVlxXMLGZReader::ClassFilerInfo() { return TVlxXMLGZWriter::ClassFilerInfo(); }
+
 // ---- TVlxBINExtended80Reader ----
 
 const TFilerInfo& TVlxBINExtended80Reader::ClassFilerInfo() {

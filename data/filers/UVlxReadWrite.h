@@ -1,5 +1,6 @@
-// The document file formats: the binary pair under the document's own signature, its gzip variant,
-// and the reader of older binary documents that stored every floating-point value as 80 bits.
+// The document file formats: the binary pair under the document's own signature, the XML pair under
+// the document's own root name, the gzip variant of each, and the reader of older binary documents
+// that stored every floating-point value as 80 bits.
 #pragma once
 
 #include "UBINFiler.h"
@@ -14,6 +15,11 @@ inline constexpr const char* SVlxBinExtension = ".vlx";
 inline constexpr const char* SVlxBinOldSignature = "VELORIX Data File#";
 inline constexpr const char* SVlxBinGzDescription = "VELORIX binary gzip data file";
 inline constexpr const char* SVlxBinGzExtension = ".vlxz";
+inline constexpr const char* SVlxXmlRootName = "velorix";
+inline constexpr const char* SVlxXmlDescription = "VELORIX XML data file";
+inline constexpr const char* SVlxXmlExtension = ".vlxx";
+inline constexpr const char* SVlxXmlGzDescription = "VELORIX XML gzip data file";
+inline constexpr const char* SVlxXmlGzExtension = ".vlxxz";
 
 class TVlxBINWriter : public TBINWriter {
 public:
@@ -65,6 +71,40 @@ public:
   // Extended arrays only (type 22), each value rounded to the nearest double. Extended values and
   // arrays are read as the binary reader reads them.
   bool ReadDoubleArray(const TIDInfo& AIDInfo, std::span<double> AItem, int32_t& ACount) override;
+};
+
+class TVlxXMLWriter : public TXMLWriter {
+public:
+  using TXMLWriter::TXMLWriter;
+  static const TFilerInfo& ClassFilerInfo();
+  static const TDataWriterClass& Class() { return MakeXmlWriterClass<TVlxXMLWriter>(); }
+  const TFilerInfo& FilerInfo() const override { return ClassFilerInfo(); }
+};
+
+class TVlxXMLReader : public TXMLReader {
+public:
+  using TXMLReader::TXMLReader;
+  static const TFilerInfo& ClassFilerInfo();
+  static const TDataReaderClass& Class() { return MakeXmlReaderClass<TVlxXMLReader>(); }
+  const TFilerInfo& FilerInfo() const override { return ClassFilerInfo(); }
+};
+
+class TVlxXMLGZWriter : public TXMLGZWriter {
+public:
+  using TXMLGZWriter::TXMLGZWriter;
+  static const TFilerInfo& ClassFilerInfo();
+  static const TDataWriterClass& Class() { return MakeXmlWriterClass<TVlxXMLGZWriter>(); }
+  const TFilerInfo& FilerInfo() const override { return ClassFilerInfo(); }
+};
+
+class TVlxXMLGZReader : public TXMLGZReader {
+public:
+  using TXMLGZReader::TXMLGZReader;
+  static const TFilerInfo& ClassFilerInfo();
+  static const TDataReaderClass& Class() {
+    return MakeGzipReaderClass<TVlxXMLGZReader, &TXMLReader::CanHandleAs>();
+  }
+  const TFilerInfo& FilerInfo() const override { return ClassFilerInfo(); }
 };
 
 }  // namespace vlx

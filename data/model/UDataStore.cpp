@@ -157,8 +157,16 @@ TDataStore::~TDataStore() {
   FPeakParamsVisibility.reset();
 }
 
-std::vector<const TDataReaderClass*> TDataStore::Readers() const { return {&TVlxBINReader::Class()}; }
-std::vector<const TDataWriterClass*> TDataStore::Writers() const { return {&TVlxBINWriter::Class()}; }
+// The older binary reader comes first: it and the gzip pair share a signature, but it only ever sees
+// plain streams, and the current binary reader does not know the older signature.
+std::vector<const TDataReaderClass*> TDataStore::Readers() const {
+  return {&TVlxBINExtended80Reader::Class(), &TVlxBINReader::Class(), &TVlxXMLReader::Class(),
+          &TVlxBINGZReader::Class(), &TVlxXMLGZReader::Class()};
+}
+
+std::vector<const TDataWriterClass*> TDataStore::Writers() const {
+  return {&TVlxBINWriter::Class(), &TVlxXMLWriter::Class(), &TVlxBINGZWriter::Class(), &TVlxXMLGZWriter::Class()};
+}
 
 void TDataStore::Connect() {
   if (!FExpSource || !FZones) return;

@@ -4,6 +4,8 @@
 #include "ExpectError.h"
 #include "FileFixture.h"
 #include "UDataLoader.h"
+#include "UGZFiler.h"
+#include "UGzip.h"
 #include "UStreams.h"
 #include "UVlxReadWrite.h"
 
@@ -23,7 +25,10 @@ struct TVariant {
   const char* Name;
 };
 
-const TVariant Variants[] = {{TFileFormatType::fftBIN, "doc.vlx"}};
+const TVariant Variants[] = {{TFileFormatType::fftBIN, "doc.vlx"},
+                             {TFileFormatType::fftXML, "doc.vlxx"},
+                             {TFileFormatType::fftBINGZ, "doc.vlxz"},
+                             {TFileFormatType::fftXMLGZ, "doc.vlxxz"}};
 
 // The errors recorded on the curve zones and averages, one line each.
 std::string ProcessingErrors(TDataStore& S) {
@@ -44,7 +49,15 @@ TEST(DataLoaderTest, RichDocumentIsFullyProcessed) {
   EXPECT_EQ(ProcessingErrors(*S), "");
 }
 
+// A clock on a whole second: XML keeps date-times to the second.
+class TWholeSecondClock {
+public:
+  TWholeSecondClock() { SetDataClock([] { return 46000.5; }); }
+  ~TWholeSecondClock() { SetDataClock({}); }
+};
+
 TEST(DataLoaderTest, EveryVariantRoundTripsAProcessedDocument) {
+  TWholeSecondClock Clock;
   TTempDir Dir;
   for (const TVariant& V : Variants) {
     SCOPED_TRACE(V.Name);
@@ -58,15 +71,75 @@ TEST(DataLoaderTest, EveryVariantRoundTripsAProcessedDocument) {
     EXPECT_EQ(R->FileInfo()->FormatType(), V.Type) << "the next save writes the same variant";
     EXPECT_EQ(R->FileInfo()->FormatVersion(), DataFormatVersion);
     EXPECT_TRUE(R->DataSaved());
-    // The file information was stamped by the save, on the document and in the file alike.
-    EXPECT_EQ(StoreBytes(*R), StoreBytes(*S));
+    // The file information was stamped by the save, on the document and in the file alike. XML keeps
+    // 15 significant digits (14 in arrays): its first reading is the tree the XML variants hold from
+    // then on, which the next round keeps exactly.
+    const bool Text = V.Type == TFileFormatType::fftXML || V.Type == TFileFormatType::fftXMLGZ;
+    if (!Text) EXPECT_EQ(StoreBytes(*R), StoreBytes(*S));
     // Saved again from what was read: the same file (the stamp aside, which moves on).
     R->WriteToFile(Dir.File(std::string("again-") + V.Name));
     auto R2 = TDataStore::ReadFromFile(Dir.File(std::string("again-") + V.Name), false);
-    EXPECT_EQ(R2->ExpSource()->Count(), 3);
     EXPECT_EQ(R2->FileInfo()->FormatType(), V.Type);
+    EXPECT_EQ(StoreBytes(*R2), StoreBytes(*R));
+    EXPECT_EQ(ProcessingErrors(*R2), "");
+    EXPECT_EQ(R2->Zones()->Items(1)->ExpZoneList()->Items(2)->CurvesZone()->Items(3)->PeakFrameParams()->CopyToRecord().X_f,
+              R->Zones()->Items(1)->ExpZoneList()->Items(2)->CurvesZone()->Items(3)->PeakFrameParams()->CopyToRecord().X_f);
   }
   EXPECT_EQ(Dir.Names().size(), 2 * std::size(Variants)) << "no temporary file left behind";
+}
+
+TEST(DataLoaderTest, FilterStringsOfTheDocumentFiles) {
+  const TDataStore S;
+  EXPECT_EQ(S.ReadersFilter(),
+            "All supported formats (*.vlx;*.vlx;*.vlxx;*.vlxz;*.vlxxz)|*.vlx;*.vlx;*.vlxx;*.vlxz;*.vlxxz|"
+            "VELORIX binary data file (*.vlx)|*.vlx|VELORIX binary data file (*.vlx)|*.vlx|"
+            "VELORIX XML data file (*.vlxx)|*.vlxx|VELORIX binary gzip data file (*.vlxz)|*.vlxz|"
+            "VELORIX XML gzip data file (*.vlxxz)|*.vlxxz|Any file (*.*)|*.*");
+  EXPECT_EQ(S.WritersFilter(),
+            "VELORIX binary data file (*.vlx)|*.vlx|VELORIX XML data file (*.vlxx)|*.vlxx|"
+            "VELORIX binary gzip data file (*.vlxz)|*.vlxz|VELORIX XML gzip data file (*.vlxxz)|*.vlxxz");
+  for (int I = 0; I < 4; ++I) EXPECT_EQ(S.WritersFilterTypeToIndex(S.WritersFilterIndexToType(I)), I);
+  EXPECT_EQ(S.WritersFilterIndexToType(3), TFileFormatType::fftXMLGZ);
+  // Any other data object offers the generic variants.
+  const TDataFileInfo Other;
+  EXPECT_EQ(Other.WritersFilter(),
+            "Binary data file (*.dat)|*.dat|XML data file (*.xml)|*.xml|GZip Binary data file (*.bingz)|*.bingz|"
+            "GZip XML data file (*.xmlgz)|*.xmlgz");
+}
+
+// Each variant is recognised by its content whatever its name says; the compressed binary variant keeps
+// the older signature inside its gzip member.
+TEST(DataLoaderTest, DetectionByContent) {
+  TTempDir Dir;
+  auto S = MakeRichDocument();
+  for (const TVariant& V : Variants) {
+    SCOPED_TRACE(V.Name);
+    S->FileInfo()->SetFormatType(V.Type);
+    const std::string Name = Dir.File(std::string("misnamed-") + V.Name + ".dat");
+    S->WriteToFile(Name);
+    EXPECT_EQ(ReadFileInfo(Name, false)->FormatType(), V.Type);
+    TFileStream F(Name, TFileStream::fmOpenRead);
+    const TDataReaderClass* Reader = S->GetReaderCanHandle(F);
+    ASSERT_NE(Reader, nullptr);
+    EXPECT_EQ(Reader->FilerInfo().FormatType, V.Type);
+  }
+  // Inside the gzip member of the binary variant: the older signature.
+  S->FileInfo()->SetFormatType(TFileFormatType::fftBINGZ);
+  TMemoryStream Packed;
+  S->WriteToStream(Packed);
+  TMemoryStream Plain;
+  Packed.SetPosition(0);
+  GzipDecompress(Packed, Plain);
+  const std::vector<uint8_t> Inner = Plain.Bytes();
+  EXPECT_EQ(std::string(Inner.begin() + 1, Inner.begin() + 19), "VELORIX Data File#");
+  // A gzip member around a foreign signature, and around a generic binary stream: no document.
+  std::vector<uint8_t> Foreign(Inner);
+  std::copy_n("OTHERPROG Data v1#", 18, Foreign.begin() + 1);
+  TMemoryStream ForeignPlain(Foreign), ForeignPacked;
+  GzipWriteMember(ForeignPlain, ForeignPacked);
+  SetFileBytes(Dir.File("foreign.vlxz"), ForeignPacked.Bytes());
+  ExpectError<EDataLoader>([&] { TDataStore::ReadFromFile(Dir.File("foreign.vlxz"), false); },
+                           "Reading error: unknown format for file foreign.vlxz");
 }
 
 TEST(DataLoaderTest, BinaryDocumentStartsWithItsSignature) {
