@@ -142,6 +142,92 @@ TEST(DataLoaderTest, DetectionByContent) {
                            "Reading error: unknown format for file foreign.vlxz");
 }
 
+std::string Text(const std::vector<uint8_t>& ABytes) { return {ABytes.begin(), ABytes.end()}; }
+std::vector<uint8_t> Bytes(const std::string& AText) { return {AText.begin(), AText.end()}; }
+
+// Damaged and hostile files: each a clear error naming the file, nothing loaded, nothing fetched or
+// expanded. Detection answers false on any error of its own, so what no reader accepts is an unknown
+// format; what a reader accepts and then cannot read fails with that reader's error.
+TEST(DataLoaderTest, DamagedAndHostileFilesAreClearErrors) {
+  TTempDir Dir;
+  auto S = MakeRichDocument();
+  S->FileInfo()->SetFormatType(TFileFormatType::fftBINGZ);
+  S->WriteToFile(Dir.File("good.vlxz"));
+  const std::vector<uint8_t> Gz = FileBytes(Dir.File("good.vlxz"));
+  std::vector<uint8_t> Truncated(Gz.begin(), Gz.begin() + static_cast<ptrdiff_t>(Gz.size() / 2));
+  std::vector<uint8_t> BadTrailer(Gz);
+  BadTrailer[BadTrailer.size() - 6] ^= 0x40;  // the CRC-32 of the content
+  std::vector<uint8_t> BadLength(Gz);
+  BadLength[BadLength.size() - 1] ^= 0x01;
+  // An entity that would pull a local file in, and a DTD that would define it.
+  SetFileBytes(Dir.File("secret.txt"), Bytes("LEAKED"));
+  SetFileBytes(Dir.File("evil.dtd"), Bytes("<!ENTITY e SYSTEM \"" + Dir.File("secret.txt") + "\">"));
+  const std::string Author = "<dataauthor type=\"string\" typeid=\"20\">&e;</dataauthor>";
+  const std::string Root = "<velorix type=\"TDataStore\" typeid=\"10001\">";
+  const std::string ExternalEntity = "<!DOCTYPE velorix [<!ENTITY e SYSTEM \"" + Dir.File("secret.txt") + "\">]>" +
+                                     Root + Author + "</velorix>";
+  const std::string ExternalDtd = "<!DOCTYPE velorix SYSTEM \"" + Dir.File("evil.dtd") + "\">" + Root + Author + "</velorix>";
+  const std::string NetworkDtd = "<!DOCTYPE velorix SYSTEM \"http://127.0.0.1:9/x.dtd\">" + Root + "</velorix>";
+
+  struct TCase {
+    const char* Name;
+    std::vector<uint8_t> Content;
+    std::string Message;  // empty: the reader's own EDataReadWrite; "loads": an empty document loads
+  };
+  const std::string Unknown = "Reading error: unknown format for file ";
+  const TCase Cases[] = {
+      {"truncated.vlxz", Truncated, Unknown + "truncated.vlxz"},
+      {"trailer.vlxz", BadTrailer, Unknown + "trailer.vlxz"},
+      {"length.vlxz", BadLength, Unknown + "length.vlxz"},
+      {"entity.vlxx", Bytes(ExternalEntity), Unknown + "entity.vlxx"},
+      {"dtd.vlxx", Bytes(ExternalDtd), Unknown + "dtd.vlxx"},
+      // The DTD is neither fetched nor used: the document itself loads.
+      {"network.vlxx", Bytes(NetworkDtd), "loads"},
+      {"other-root.vlxx", Bytes("<other type=\"TDataStore\" typeid=\"5\"/>"), Unknown + "other-root.vlxx"},
+      // Another root name with the document's class identifier is accepted by detection, as older
+      // files may have been written that way, but the document's own root is not there to read.
+      {"other-root-id.vlxx", Bytes("<datastore type=\"TDataStore\" typeid=\"10001\"/>"), ""},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    SetFileBytes(Dir.File(C.Name), C.Content);
+    try {
+      auto R = TDataStore::ReadFromFile(Dir.File(C.Name), false);
+      EXPECT_EQ(C.Message, "loads");
+      EXPECT_EQ(R->DataAuthor(), "");
+      EXPECT_EQ(R->ExpSource()->Count(), 0);
+    } catch (const EDataLoader& E) {
+      EXPECT_EQ(E.Message(), C.Message);
+    } catch (const EDataReadWrite& E) {
+      EXPECT_EQ(C.Message, "") << E.Message();
+    }
+  }
+  // The gzip layer's own error where the gzip reader is used on damaged data directly.
+  TMemoryStream M(BadTrailer);
+  TVlxBINGZReader Reader(&M);
+  TDataStore Untouched;
+  ExpectError<EGzipError>([&] { Reader.ReadRoot(&Untouched, false); }, "gzip: CRC failed, data are damaged");
+  EXPECT_EQ(Untouched.ExpSource()->Count(), 0);
+}
+
+// A file written by a later version: its file information says so, and the caller can warn.
+TEST(DataLoaderTest, FileInfoOfALaterFormatVersion) {
+  TTempDir Dir;
+  auto S = MakeRichDocument();
+  S->FileInfo()->SetFormatType(TFileFormatType::fftXML);
+  S->WriteToFile(Dir.File("later.vlxx"));
+  std::string Xml = Text(FileBytes(Dir.File("later.vlxx")));
+  const std::string Current = "<formatversion type=\"cardinal\" typeid=\"31\">11</formatversion>";
+  const size_t At = Xml.find(Current);
+  ASSERT_NE(At, std::string::npos);
+  Xml.replace(At, Current.size(), "<formatversion type=\"cardinal\" typeid=\"31\">12</formatversion>");
+  SetFileBytes(Dir.File("later.vlxx"), Bytes(Xml));
+  auto Info = ReadFileInfo(Dir.File("later.vlxx"), false);
+  EXPECT_EQ(Info->FormatVersion(), 12u);
+  EXPECT_EQ(Info->FormatType(), TFileFormatType::fftXML);
+  EXPECT_EQ(Info->ProgramVersion(), S->FileInfo()->ProgramVersion());
+}
+
 TEST(DataLoaderTest, BinaryDocumentStartsWithItsSignature) {
   TTempDir Dir;
   auto S = MakeRichDocument();
