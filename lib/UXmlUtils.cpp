@@ -5,6 +5,7 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
+#include <libxml/xmlsave.h>
 #include <libxslt/documents.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
@@ -298,6 +299,19 @@ bool GetNodeList(xmlNode* ANode, std::string_view AXPath, std::vector<xmlNode*>&
 
 void SaveDOMDocumentToStream(xmlDoc* ADoc, TStream& AStream, xmlDoc* AStyleSheet) {
   InitXmlLibraries();
+  if (!AStyleSheet) {
+    // The identity sheet's result is the document itself, indented, as UTF-8 with a declaration: that
+    // text is written straight from the tree, rather than from a transformed copy of a tree that may
+    // hold millions of nodes (a copy that made saving a large document many times slower).
+    TWriteTarget Target{&AStream, nullptr};
+    xmlSaveCtxtPtr Save = xmlSaveToIO(WriteToStream, nullptr, &Target, "UTF-8", XML_SAVE_FORMAT);
+    if (!Save) throw EXmlUtilsError(SXmlOutOfMemory);
+    const long Written = xmlSaveDoc(Save, ADoc);
+    const int Closed = xmlSaveClose(Save);
+    if (Target.Error) std::rethrow_exception(Target.Error);
+    if (Written < 0 || Closed < 0) throw EStreamError(SStreamWriteError);
+    return;
+  }
   auto Style = CompileStyleSheet(AStyleSheet);
   std::unique_ptr<xsltTransformContext, TTransformCtxtFree> Ctxt(xsltNewTransformContext(Style.get(), ADoc));
   std::unique_ptr<xsltSecurityPrefs, TSecurityPrefsFree> Security(xsltNewSecurityPrefs());

@@ -129,6 +129,15 @@ TEST(XmlUtilsTest, SavingIndentsWithADeclaration) {
             "  </n>\n"
             "  <!--c-->\n"
             "</r>\n");
+  // The built-in identity sheet applied as a style sheet gives the same text as the plain save, for
+  // mixed content, kept white space, entities, comments and processing instructions too.
+  TXmlDocument Identity = CreateDOMDocument(XmlIdentityStyleSheet);
+  for (const char* Text : {"<r a=\"1\"><e/><t k=\"v\">x &amp; y&#13;</t><n><m>2</m></n><!--c--></r>",
+                           "<r>\n  <p>mixed <b>bold</b> text</p>\n\t<q x=\"&lt;&quot;\">&#xe9;\u00e9</q><?pi data?></r>",
+                           "<r><a><b><c/></b></a> <d>  </d></r>"}) {
+    TXmlDocument Sample = CreateDOMDocument(Text);
+    EXPECT_EQ(Saved(Sample.get()), Saved(Sample.get(), Identity.get())) << Text;
+  }
   // Another style sheet replaces the identity.
   TXmlDocument Sheet = CreateDOMDocument(
       "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
