@@ -41,6 +41,9 @@ mode_t TargetMode(const std::string& ATarget) {
 }  // namespace
 
 TAtomicFileWriter::TAtomicFileWriter(const std::string& AFileName) : FTarget(ResolvedTarget(AFileName)) {
+  // Renaming needs only the folder's permission: a file the user may not write is refused here, as
+  // writing it in place would be.
+  if (::faccessat(AT_FDCWD, FTarget.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) RaiseCreate(AFileName, errno);
   const std::filesystem::path Target(FTarget);
   const std::filesystem::path Folder = Target.has_parent_path() ? Target.parent_path() : std::filesystem::path(".");
   std::string Pattern = (Folder / ("." + Target.filename().string() + ".XXXXXX")).string();

@@ -14,7 +14,8 @@ namespace vlx {
 class TAtomicFileWriter {
 public:
   // Creates the temporary file beside AFileName (beside the file a symbolic link points to, so that
-  // the link stays a link). Raises EStreamError "Cannot create file ..." naming AFileName.
+  // the link stays a link). Raises EStreamError "Cannot create file ..." naming AFileName, also when
+  // the file exists and the user may not write it.
   explicit TAtomicFileWriter(const std::string& AFileName);
   ~TAtomicFileWriter();
   TAtomicFileWriter(const TAtomicFileWriter&) = delete;

@@ -369,6 +369,35 @@ TEST(DataLoaderTest, FullDiskLeavesThePreviousFile) {
   EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"doc.vlx"}));
 }
 
+// Exits with 0 when the save succeeded and marked the document saved, with 3 when it failed with a
+// stream error and left the document unsaved. Root may write any file: the save runs as an
+// unprivileged user.
+[[noreturn]] void SaveAsUser(const std::string& AName) {
+  if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(5);
+  auto S = MakeRichDocument();
+  S->FileInfo()->SetFormatType(TFileFormatType::fftBIN);
+  S->SetDataSaved(false);
+  try {
+    S->WriteToFile(AName);
+  } catch (const EStreamError&) {
+    std::_Exit(S->DataSaved() ? 4 : 3);
+  }
+  std::_Exit(S->DataSaved() ? 0 : 4);
+}
+
+TEST(DataLoaderTest, WriteProtectedFileIsNotReplaced) {
+  TTempDir Dir;
+  ASSERT_EQ(::chmod(Dir.Path().c_str(), 0777), 0);
+  const std::string Name = Dir.File("kept.vlx");
+  SetFileBytes(Name, {1, 2, 3});
+  ASSERT_EQ(::chmod(Name.c_str(), 0444), 0);
+  // The folder takes new files from that user; the protected file is refused as writing it would be.
+  EXPECT_EXIT(SaveAsUser(Dir.File("new.vlx")), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(SaveAsUser(Name), testing::ExitedWithCode(3), "");
+  EXPECT_EQ(FileBytes(Name), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"kept.vlx", "new.vlx"}));
+}
+
 TEST(DataLoaderTest, SaveKeepsLinksAndPermissions) {
   TTempDir Dir;
   const std::string Real = Dir.File("real.vlx");
