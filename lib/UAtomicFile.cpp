@@ -3,6 +3,7 @@
 #include "UFormat.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -46,7 +47,9 @@ TAtomicFileWriter::TAtomicFileWriter(const std::string& AFileName) : FTarget(Res
   if (::faccessat(AT_FDCWD, FTarget.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) RaiseCreate(AFileName, errno);
   const std::filesystem::path Target(FTarget);
   const std::filesystem::path Folder = Target.has_parent_path() ? Target.parent_path() : std::filesystem::path(".");
-  std::string Pattern = (Folder / ("." + Target.filename().string() + ".XXXXXX")).string();
+  // The temporary name ("." + name + ".XXXXXX") stays within the longest name a folder takes.
+  const std::string Stem = Target.filename().string().substr(0, NAME_MAX - 8);
+  std::string Pattern = (Folder / ("." + Stem + ".XXXXXX")).string();
   const int Fd = ::mkstemp(Pattern.data());
   if (Fd < 0) RaiseCreate(AFileName, errno);
   FTempName = Pattern;

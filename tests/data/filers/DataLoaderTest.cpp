@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
@@ -396,6 +397,16 @@ TEST(DataLoaderTest, WriteProtectedFileIsNotReplaced) {
   EXPECT_EXIT(SaveAsUser(Name), testing::ExitedWithCode(3), "");
   EXPECT_EQ(FileBytes(Name), (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"kept.vlx", "new.vlx"}));
+}
+
+TEST(DataLoaderTest, SavesUnderTheLongestFileName) {
+  TTempDir Dir;
+  const std::string Name = Dir.File(std::string(NAME_MAX - 4, 'd') + ".vlx");
+  auto S = MakeRichDocument();
+  S->FileInfo()->SetFormatType(TFileFormatType::fftBIN);
+  S->WriteToFile(Name);
+  EXPECT_EQ(TDataStore::ReadFromFile(Name, false)->ExpSource()->Count(), 3);
+  EXPECT_EQ(Dir.Names().size(), 1u);
 }
 
 TEST(DataLoaderTest, SaveKeepsLinksAndPermissions) {
