@@ -144,7 +144,11 @@ bool DateTimeToIsoText(double AValue, std::string& AText) {
   double Whole = std::trunc(AValue);
   long Days = static_cast<long>(Whole);
   int64_t Seconds = std::llround(std::fabs(AValue - Whole) * SecondsPerDay);
-  if (Seconds >= SecondsPerDay) Seconds -= SecondsPerDay, ++Days;  // rounded up into the next day
+  if (Seconds >= SecondsPerDay) {
+    // Rounded up into the next day; the last day has none, its last second stands.
+    if (Days == DaysOfDate(9999, 12, 31)) Seconds = SecondsPerDay - 1;
+    else Seconds -= SecondsPerDay, ++Days;
+  }
   if (Days < DaysOfDate(1, 1, 1) || Days > DaysOfDate(9999, 12, 31)) return false;
   int Y, M, D;
   CivilFromDays(Days - UnixEpochDays, Y, M, D);

@@ -35,6 +35,7 @@ TEST(DateTimeTextTest, WrittenAsIsoToTheSecond) {
       {Jan1st2020 + 1 - 0.4 / 86400, "2020-01-02T00:00:00"},  // rounded up into the next day
       {double(DaysOfDate(1, 1, 1)), "0001-01-01T00:00:00"},
       {DaysOfDate(9999, 12, 31) + 0.5, "9999-12-31T12:00:00"},
+      {DaysOfDate(9999, 12, 31) + 86399.6 / 86400, "9999-12-31T23:59:59"},  // no next day to round into
   };
   for (const TCase& C : Cases) {
     std::string Text;
