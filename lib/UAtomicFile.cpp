@@ -15,15 +15,18 @@ namespace vlx {
 
 namespace {
 
-// The file a name finally stands for: a link is followed so that the link itself survives.
+// The file a name finally stands for: a link is followed so that the link itself survives, also to
+// a file that does not exist yet (which the save then creates where the link points).
 std::string ResolvedTarget(const std::string& AFileName) {
   std::error_code Error;
-  const std::filesystem::path Path(AFileName);
-  if (std::filesystem::is_symlink(std::filesystem::symlink_status(Path, Error))) {
-    std::filesystem::path Resolved = std::filesystem::weakly_canonical(Path, Error);
-    if (!Error) return Resolved.string();
+  std::filesystem::path Path(AFileName);
+  // As many links as the system follows in one name.
+  for (int K = 0; K < 40 && std::filesystem::is_symlink(std::filesystem::symlink_status(Path, Error)); ++K) {
+    const std::filesystem::path Link = std::filesystem::read_symlink(Path, Error);
+    if (Error) return AFileName;
+    Path = Link.is_absolute() ? Link : Path.parent_path() / Link;
   }
-  return AFileName;
+  return Path.string();
 }
 
 // The permissions the replacement gets: those of the file it replaces, else those of a new file.

@@ -424,6 +424,12 @@ TEST(DataLoaderTest, SaveKeepsLinksAndPermissions) {
   ASSERT_EQ(::stat(Real.c_str(), &Info), 0);
   EXPECT_EQ(Info.st_mode & 0777, 0640u);
   EXPECT_EQ(TDataStore::ReadFromFile(Real, false)->ExpSource()->Count(), 3);
+  // A link to a file not there yet: the file is created where the link points.
+  const std::string Dangling = Dir.File("dangling.vlx");
+  ASSERT_EQ(::symlink("later.vlx", Dangling.c_str()), 0);
+  S->WriteToFile(Dangling);
+  EXPECT_TRUE(std::filesystem::is_symlink(Dangling));
+  EXPECT_EQ(TDataStore::ReadFromFile(Dir.File("later.vlx"), false)->ExpSource()->Count(), 3);
 }
 
 }  // namespace
