@@ -105,6 +105,7 @@ void BM_Save(benchmark::State& AState) {
   AState.SetLabel(VariantNames[AState.range(0)]);
   S.FileInfo()->SetFormatType(Type);
   TMemoryStream M;
+  S.WriteToStream(M);  // the stream's memory is in place before the timing
   for (auto _ : AState) {
     M.SetSize(0);
     S.WriteToStream(M);
@@ -129,6 +130,20 @@ void BM_Load(benchmark::State& AState) {
     benchmark::DoNotOptimize(R.get());
   }
   AState.SetBytesProcessed(AState.iterations() * ContentBytes(S, Type));
+}
+
+// What the kernel's first touch of as many fresh bytes as the uncompressed variant holds costs here:
+// the gzip variants serialise into such a buffer before compressing it.
+void BM_FirstTouch(benchmark::State& AState) {
+  const auto Plain = static_cast<TFileFormatType>(AState.range(0));
+  const auto Bytes = static_cast<size_t>(ContentBytes(Document(static_cast<int>(AState.range(1))), Plain));
+  AState.SetLabel(VariantNames[AState.range(0)]);
+  for (auto _ : AState) {
+    std::unique_ptr<uint8_t[]> Fresh(new uint8_t[Bytes]);
+    std::memset(Fresh.get(), 1, Bytes);
+    benchmark::DoNotOptimize(Fresh.get());
+  }
+  AState.SetBytesProcessed(AState.iterations() * static_cast<int64_t>(Bytes));
 }
 
 void BM_Memcpy(benchmark::State& AState) {
@@ -191,10 +206,12 @@ constexpr int XmlCurves = 100;
 
 }  // namespace
 
+// Several seconds per run at least: single runs of these sizes vary too much.
 BENCHMARK(BM_Memcpy)->Arg(Curves)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Save)->Args({BIN, Curves})->Args({BINGZ, Curves})->Args({XML, XmlCurves})->Args({XMLGZ, XmlCurves})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Load)->Args({BIN, Curves})->Args({BINGZ, Curves})->Args({XML, XmlCurves})->Args({XMLGZ, XmlCurves})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZlibDeflate)->Args({BIN, Curves})->Args({XML, XmlCurves})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZlibInflate)->Args({BIN, Curves})->Args({XML, XmlCurves})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstTouch)->Args({BIN, Curves})->Args({XML, XmlCurves})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Args({BIN, Curves})->Args({BINGZ, Curves})->Args({XML, XmlCurves})->Args({XMLGZ, XmlCurves})->Unit(benchmark::kMillisecond)->MinTime(8);
+BENCHMARK(BM_Load)->Args({BIN, Curves})->Args({BINGZ, Curves})->Args({XML, XmlCurves})->Args({XMLGZ, XmlCurves})->Unit(benchmark::kMillisecond)->MinTime(8);
+BENCHMARK(BM_ZlibDeflate)->Args({BIN, Curves})->Args({XML, XmlCurves})->Unit(benchmark::kMillisecond)->MinTime(8);
+BENCHMARK(BM_ZlibInflate)->Args({BIN, Curves})->Args({XML, XmlCurves})->Unit(benchmark::kMillisecond)->MinTime(8);
 
 BENCHMARK_MAIN();

@@ -31,23 +31,28 @@ def main():
         return
     times = {}
     for b in json.loads(results.read_text())["benchmarks"]:
-        # CPU time in milliseconds, keyed by name without the time unit.
-        times[b["name"]] = b["cpu_time"]
+        # CPU time in milliseconds, keyed by the name and arguments alone.
+        name = "/".join(part for part in b["name"].split("/") if ":" not in part)
+        times[name] = b["cpu_time"]
 
     def ms(name):
         return times.get(name)
 
     def ratio(label, ours, reference, goal):
         if ours is None or reference is None:
-            print(f"{label:<44} (not measured)")
+            print(f"{label:<50} (not measured)")
             return
-        print(f"{label:<44} {ours:>9.1f} ms {reference:>9.1f} ms   ratio {ours / reference:5.2f}   goal {goal}")
+        print(f"{label:<50} {ours:>9.1f} ms {reference:>9.1f} ms   ratio {ours / reference:5.2f}   goal {goal}")
 
-    print(f"{'':<44} {'Velorix':>12} {'reference':>12}")
+    print(f"{'':<50} {'Velorix':>12} {'reference':>12}")
     ratio("binary save / memcpy", ms("BM_Save/1/1000"), ms("BM_Memcpy/1000"), "-")
     ratio("binary load / memcpy", ms("BM_Load/1/1000"), ms("BM_Memcpy/1000"), "-")
     ratio("gzip binary save / zlib deflate", ms("BM_Save/3/1000"), ms("BM_ZlibDeflate/1/1000"), "<= 1.2")
     ratio("gzip binary load / zlib inflate", ms("BM_Load/3/1000"), ms("BM_ZlibInflate/1/1000"), "<= 1.2")
+    # Opening a gzip file decompresses it twice, once to recognise it and once to read it.
+    if None not in (ms("BM_ZlibInflate/1/1000"), ms("BM_Load/1/1000")):
+        ratio("gzip binary load / (2 inflates + binary load)", ms("BM_Load/3/1000"),
+              2 * ms("BM_ZlibInflate/1/1000") + ms("BM_Load/1/1000"), "-")
     ratio("gzip XML save / zlib deflate", ms("BM_Save/4/100"), ms("BM_ZlibDeflate/2/100"), "<= 1.2")
     ratio("gzip XML load / zlib inflate", ms("BM_Load/4/100"), ms("BM_ZlibInflate/2/100"), "<= 1.2")
     # What the gzip layer adds to the XML encoding itself.

@@ -76,7 +76,9 @@ TEST(DataLoaderTest, EveryVariantRoundTripsAProcessedDocument) {
     // 15 significant digits (14 in arrays): its first reading is the tree the XML variants hold from
     // then on, which the next round keeps exactly.
     const bool Text = V.Type == TFileFormatType::fftXML || V.Type == TFileFormatType::fftXMLGZ;
-    if (!Text) EXPECT_EQ(StoreBytes(*R), StoreBytes(*S));
+    if (!Text) {
+      EXPECT_EQ(StoreBytes(*R), StoreBytes(*S));
+    }
     // Saved again from what was read: the same file (the stamp aside, which moves on).
     R->WriteToFile(Dir.File(std::string("again-") + V.Name));
     auto R2 = TDataStore::ReadFromFile(Dir.File(std::string("again-") + V.Name), false);
