@@ -210,6 +210,9 @@ int32_t TXMLWriter::WriteRoot(TDataObject* ARoot) {
   ARoot->WriteData(*this, true, false);
   try {
     SaveDOMDocumentToStream(FDoc.get(), S, nullptr);
+    const int64_t Size = S.Position() - P;
+    if (Size > FMaxDocumentSize)
+      throw EDataReadWrite(Format(SXmlDocumentTooLarge, std::to_string(Size), std::to_string(FMaxDocumentSize)));
     S.SetSize(S.Position());
   } catch (...) {
     // Nothing of a failed save stays.

@@ -4,12 +4,14 @@
 // The document element carries type="TDataStore" typeid="10001" whatever the root's class.
 #pragma once
 
+
 #include "UDataFiler.h"
 #include "UXmlUtils.h"
 
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <string>
 
 namespace vlx {
@@ -40,6 +42,11 @@ inline constexpr int32_t XmlRootTypeID = 10001;
 inline constexpr int XmlMaxNesting = 250;
 // The longest text one element may carry and still be read back by the parser.
 inline constexpr int XmlMaxTextLength = 10000000;
+// The largest XML document the reader parses (the parser takes sizes as int): a larger one is not
+// written, since it could never be opened again.
+inline constexpr int64_t XmlMaxDocumentSize = std::numeric_limits<int>::max();
+inline constexpr const char* SXmlDocumentTooLarge =
+    "XML document of %s bytes cannot be stored: it could not be read back (at most %s bytes)";
 
 // The type table: the name and identifier of every kind of value. Several kinds share an
 // identifier; a validating reader compares identifiers only.
@@ -76,6 +83,9 @@ public:
   // was written (the stream is cut after it); returns the bytes appended. Every value operation
   // returns 0: XML keeps no sizes.
   int32_t WriteRoot(TDataObject* ARoot) override;
+  // A document above this size fails with EDataReadWrite, nothing of it written (tests lower it).
+  int64_t MaxDocumentSize() const { return FMaxDocumentSize; }
+  void SetMaxDocumentSize(int64_t AValue) { FMaxDocumentSize = AValue; }
   int32_t WriteString(const TIDInfo& AIDInfo, const TAnsiString& AItem, bool ADoWrite) override;
   int32_t WriteUTF8String(const TIDInfo& AIDInfo, std::string_view AItem, bool ADoWrite) override;
   int32_t WriteByte(const TIDInfo& AIDInfo, uint8_t AItem, bool ADoWrite) override;
@@ -105,6 +115,7 @@ protected:
   TXmlDocument FDoc;
   xmlNode* FNode = nullptr;
   int FDepth = 0;
+  int64_t FMaxDocumentSize = XmlMaxDocumentSize;
 };
 
 class TXMLReader : public TDataReader {

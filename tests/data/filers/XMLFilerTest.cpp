@@ -438,6 +438,26 @@ TEST(XMLFilerTest, TextsXmlCannotHoldAreNotWritten) {
   }
 }
 
+// A document larger than the reader parses is not written: it could never be opened again.
+TEST(XMLFilerTest, DocumentsTooLargeToReadBackAreNotWritten) {
+  TTestObject Obj;
+  Obj.SetText(std::string(200, 'x'));
+  TMemoryStream Whole;
+  TXMLWriter(&Whole).WriteRoot(&Obj);
+  const int64_t Size = Whole.Size();
+  TMemoryStream S;
+  S.WriteBuffer("keep", 4);
+  TXMLWriter W(&S);
+  W.SetMaxDocumentSize(Size - 1);
+  ExpectError<EDataReadWrite>([&] { W.WriteRoot(&Obj); },
+                              Format(SXmlDocumentTooLarge, std::to_string(Size), std::to_string(Size - 1)));
+  EXPECT_EQ(S.Size(), 4) << "nothing of a failed write reaches the stream";
+  W.SetMaxDocumentSize(Size);
+  W.WriteRoot(&Obj);
+  EXPECT_EQ(S.Size(), 4 + Size);
+  EXPECT_EQ(XmlMaxDocumentSize, 2147483647) << "what the parser takes";
+}
+
 TEST(XMLFilerTest, NestingIsBoundedLikeTheReader) {
   auto Chain = [](int ADepth) {
     auto Root = std::make_unique<TTestChild>();
