@@ -11,6 +11,7 @@
 // loaded or not. After a good load, also:
 //  - the tree writes, reads back into a new root with the CRC checked, and writes the same bytes.
 #include "BinFilerRoots.h"
+#include "TreeInvariants.h"
 #include "UBINFiler.h"
 #include "UStreams.h"
 
@@ -20,7 +21,6 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 using namespace vlx;
@@ -28,70 +28,9 @@ using namespace vlx::fuzz;
 
 namespace {
 
-[[noreturn]] void Violation(const std::string& AWhat) {
-  std::fprintf(stderr, "binfiler: %s\n", AWhat.c_str());
-  std::fflush(stderr);
-  std::abort();
-}
+const TTreeInvariants Invariants("binfiler", 4 * BinMaxNesting);
 
-// Counts the -1/-2 bracket messages the root delivers to its observers, whatever the level.
-class TBracketLink : public TDataLink {
-public:
-  int Depth = 0;
-  bool EndBeforeBegin = false;
-  void DataChange(uint16_t AStaticID, int32_t ApcID, int32_t AListIndex) override {
-    if (ApcID == pcBeginUpdate) ++Depth;
-    if (ApcID == pcEndUpdate && --Depth < 0) EndBeforeBegin = true;
-    TDataLink::DataChange(AStaticID, ApcID, AListIndex);
-  }
-};
-
-std::string NameOf(const TDataObject& AObj) { return AObj.GetClassInfo().Name; }
-
-// Sub-objects that the class files by itself and so are not among the published children.
-std::vector<TDataObject*> SubObjects(const TDataObject& AObj) {
-  std::vector<TDataObject*> Out = AObj.GetChildrenObjects();
-  if (auto* Decl = dynamic_cast<const TDataParamDecl*>(&AObj)) Out.push_back(Decl->DefaultValue());
-  if (auto* Value = dynamic_cast<const TDataParamValue*>(&AObj)) Out.push_back(Value->Value());
-  return Out;
-}
-
-void CheckList(const TDataObjectList& AList) {
-  if (AList.Merging()) Violation("merge left open on " + NameOf(AList));
-  std::unordered_set<uint32_t> Seen;
-  for (int I = 0; I < AList.Count(); ++I) {
-    TDataObject* Item = AList.GetItem(I);
-    if (!Item) Violation(NameOf(AList) + ": null item " + std::to_string(I));
-    if (Item->Owner() != &AList) Violation(NameOf(AList) + ": item " + std::to_string(I) + " is not owned by its list");
-    uint32_t ID = Item->UniqueID();
-    if (ID == 0) Violation(NameOf(AList) + ": item " + std::to_string(I) + " has identity 0");
-    if (!Seen.insert(ID).second)
-      Violation(NameOf(AList) + ": identity " + std::to_string(ID) + " held by two items");
-    if (AList.PeekItemUniqueID() <= ID)
-      Violation(NameOf(AList) + ": identity counter " + std::to_string(AList.PeekItemUniqueID()) +
-                " not above item identity " + std::to_string(ID));
-  }
-}
-
-void CheckTree(const TDataObject& AObj, int ADepth = 0) {
-  if (ADepth > 4 * BinMaxNesting) Violation("tree deeper than the reader allows");
-  if (AObj.DataUpdating()) Violation("update bracket left open on " + NameOf(AObj));
-  if (AObj.Loading()) Violation("load bracket left open on " + NameOf(AObj));
-  // Brackets that classes keep besides the base flag.
-  if (auto* Store = dynamic_cast<const TDataStore*>(&AObj); Store && Store->DataUpdating())
-    Violation("the store's update bracket left open");
-  if (auto* Curves = dynamic_cast<const TDataCurveZoneList*>(&AObj); Curves && Curves->AverageLocked())
-    Violation("average lock left on " + NameOf(AObj));
-  for (TDataObject* Child : SubObjects(AObj)) {
-    if (!Child) Violation(NameOf(AObj) + ": null sub-object");
-    if (Child->Owner() != &AObj) Violation(NameOf(AObj) + ": sub-object " + NameOf(*Child) + " owned elsewhere");
-    CheckTree(*Child, ADepth + 1);
-  }
-  if (auto* List = dynamic_cast<const TDataObjectList*>(&AObj)) {
-    CheckList(*List);
-    for (int I = 0; I < List->Count(); ++I) CheckTree(*List->GetItem(I), ADepth + 1);
-  }
-}
+[[noreturn]] void Violation(const std::string& AWhat) { Invariants.Fail(AWhat); }
 
 // A connected value list follows its declarations: one value each, in order, of the same identity
 // and type.
@@ -108,11 +47,6 @@ void CheckConnectedValues(const TDataParamValueList& AValues) {
     if (Value->Value()->GetValueType() != Decl->ValueType())
       Violation("value " + std::to_string(I) + " is not of its declaration's type");
   }
-}
-
-void CheckBrackets(const TBracketLink& ALink) {
-  if (ALink.EndBeforeBegin) Violation("the root sent a bracket end before its begin");
-  if (ALink.Depth != 0) Violation("the root left " + std::to_string(ALink.Depth) + " bracket(s) open");
 }
 
 std::vector<uint8_t> Write(TDataObject& ARoot) {
@@ -142,8 +76,8 @@ void MustNotFail(const char* AWhat, F&& AStep) {
 
 // Every invariant that holds whether or not the load succeeded.
 void CheckLoaded(TFuzzRoot& ARoot, const TBracketLink& ALink) {
-  CheckBrackets(ALink);
-  CheckTree(*ARoot.Object);
+  Invariants.CheckBrackets(ALink);
+  Invariants.CheckTree(*ARoot.Object);
 }
 
 }  // namespace
