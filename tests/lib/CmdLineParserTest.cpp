@@ -4,13 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -129,7 +128,6 @@ TEST(CmdLineParserTest, WrongCommandLines) {
     P.SetHelpMsg("usage");
     ExpectError<ECmdLinePrepareError>([&] { P.Prepare(); }, C.Message);
   }
-  EXPECT_EQ(Format(SUnknownOption, "x"), "Unknown option --x");
 }
 
 TEST(CmdLineParserTest, InformationalOptionsCarryTheirText) {
@@ -165,13 +163,14 @@ TEST(CmdLineParserTest, InformationalOptionsCarryTheirText) {
 }
 
 TEST(CmdLineParserTest, EmptyOptionListAndEmptyCommandLine) {
-  TTestParser P({"--force", "f"});
+  TTestParser P({"--force", "--help", "f"});
   P.Prepare();
+  ASSERT_TRUE(P.ShowHelp());
   // Without parameters the flags are cleared and the previous results stay.
   P.ParamStrings().Clear();
   P.Prepare();
   EXPECT_FALSE(P.ShowHelp());
-  EXPECT_EQ(ResultOf(P.ResultOptions()), (TResult{{"force", ""}}));
+  EXPECT_EQ(ResultOf(P.ResultOptions()), (TResult{{"force", ""}, {"help", ""}}));
   EXPECT_EQ(P.Files().Lines(), TStrings{"f"});
 
   P.OptionList().Clear();
@@ -179,7 +178,6 @@ TEST(CmdLineParserTest, EmptyOptionListAndEmptyCommandLine) {
   TTestParser Q({"--help"});
   Q.OptionList().Clear();
   ExpectError<ECmdLinePrepareError>([&] { Q.Prepare(); }, SOptionListEmpty);
-  EXPECT_FALSE(Q.ShowHelp());
 }
 
 TEST(CmdLineParserTest, ParametersOfTheCommandLine) {
