@@ -6,6 +6,7 @@
 #include "UDataAlgorithmsTrans.h"
 #include "UDataCurvePoints.h"
 #include "UDataCurves.h"
+#include "UDataExportFilter.h"
 #include "UDataExps.h"
 #include "UDataMarkers.h"
 #include "UDataObject.h"
@@ -58,6 +59,8 @@ void RegisterDataClasses() {
                      &TAlgPostPeakParams::ClassInfo(), &TAlgPostSplineBaseLine::ClassInfo()});
   // transformation algorithms
   D.RegisterClasses({&TAlgTransInversion::ClassInfo()});
+  // export filter parts
+  D.RegisterClasses({&TDataDialogs::ClassInfo(), &TDataXSLTransforms::ClassInfo()});
 }
 
 }  // namespace vlx

@@ -1,0 +1,191 @@
+#include "UXslTransform.h"
+
+#include "UFormat.h"
+
+#include <libexslt/exslt.h>
+#include <libxml/xmlerror.h>
+#include <libxslt/extensions.h>
+#include <libxslt/extra.h>
+#include <libxml/encoding.h>
+#include <libxslt/functions.h>
+#include <libxslt/imports.h>
+#include <libxslt/security.h>
+#include <libxslt/transform.h>
+#include <libxslt/xsltInternals.h>
+#include <libxslt/xsltutils.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <mutex>
+
+namespace vlx {
+
+namespace {
+
+struct TStyleSheetFree {
+  void operator()(xsltStylesheet* A) const { xsltFreeStylesheet(A); }
+};
+struct TTransformCtxtFree {
+  void operator()(xsltTransformContext* A) const { xsltFreeTransformContext(A); }
+};
+struct TSecurityPrefsFree {
+  void operator()(xsltSecurityPrefs* A) const { xsltFreeSecurityPrefs(A); }
+};
+
+constexpr size_t MaxMessages = 8192;
+
+void AppendMessage(std::string& AOut, const std::string& AText) {
+  if (AOut.size() < MaxMessages) AOut += AText.substr(0, MaxMessages - AOut.size());
+}
+
+void CollectInto(void* AContext, const char* AFormat, ...) {
+  if (!AContext) return;
+  char Buf[1024];
+  va_list Args;
+  va_start(Args, AFormat);
+  std::vsnprintf(Buf, sizeof Buf, AFormat, Args);
+  va_end(Args);
+  AppendMessage(*static_cast<std::string*>(AContext), Buf);
+}
+
+// The messages of the transformation under way on this thread: the libraries' generic channels
+// point here for its duration and get their previous handlers back afterwards.
+thread_local std::string* GMessages = nullptr;
+
+class TMessageScope {
+public:
+  TMessageScope()
+      : FSavedMessages(GMessages),
+        FSavedXslt(xsltGenericError),
+        FSavedXsltContext(xsltGenericErrorContext),
+        FSavedXml(xmlGenericError),
+        FSavedXmlContext(xmlGenericErrorContext) {
+    GMessages = &FText;
+    xsltSetGenericErrorFunc(&FText, CollectInto);
+    xmlSetGenericErrorFunc(&FText, CollectInto);
+  }
+  ~TMessageScope() {
+    xmlSetGenericErrorFunc(FSavedXmlContext, FSavedXml);
+    xsltSetGenericErrorFunc(FSavedXsltContext, FSavedXslt);
+    GMessages = FSavedMessages;
+  }
+  TMessageScope(const TMessageScope&) = delete;
+  TMessageScope& operator=(const TMessageScope&) = delete;
+
+  std::string* Target() { return &FText; }
+  // The collected text without trailing line breaks.
+  std::string Text() const {
+    std::string Out = FText;
+    while (!Out.empty() && (Out.back() == '\n' || Out.back() == '\r' || Out.back() == ' ')) Out.pop_back();
+    return Out;
+  }
+
+private:
+  std::string FText;
+  std::string* FSavedMessages;
+  xmlGenericErrorFunc FSavedXslt;
+  void* FSavedXsltContext;
+  xmlGenericErrorFunc FSavedXml;
+  void* FSavedXmlContext;
+};
+
+// A refused operation names what was refused and stops the transformation: libxslt itself only
+// reports it and carries on (document() would answer an empty node set).
+int Deny(xsltTransformContextPtr ACtxt, const char* AFormat, const char* AValue) {
+  if (GMessages) AppendMessage(*GMessages, Format(AFormat, AValue ? AValue : "") + "\n");
+  if (ACtxt) ACtxt->state = XSLT_STATE_STOPPED;
+  return 0;
+}
+int DenyWriteFile(xsltSecurityPrefsPtr, xsltTransformContextPtr C, const char* V) {
+  return Deny(C, SXslWriteFileDenied, V);
+}
+int DenyCreateDirectory(xsltSecurityPrefsPtr, xsltTransformContextPtr C, const char* V) {
+  return Deny(C, SXslCreateDirectoryDenied, V);
+}
+int DenyReadNetwork(xsltSecurityPrefsPtr, xsltTransformContextPtr C, const char* V) {
+  return Deny(C, SXslReadNetworkDenied, V);
+}
+int DenyWriteNetwork(xsltSecurityPrefsPtr, xsltTransformContextPtr C, const char* V) {
+  return Deny(C, SXslWriteNetworkDenied, V);
+}
+
+void InitExtensions() {
+  static std::once_flag Once;
+  std::call_once(Once, [] {
+    exsltRegisterAll();
+    // Sheets written for another processor call its node-set under its own namespace.
+    xsltRegisterExtModuleFunction(BAD_CAST "node-set", BAD_CAST MsxslNamespace, xsltFunctionNodeSet);
+  });
+}
+
+struct TWriteTarget {
+  TStream* Stream;
+  std::exception_ptr Error;
+};
+
+int WriteToStream(void* AContext, const char* ABuffer, int ALength) {
+  auto* T = static_cast<TWriteTarget*>(AContext);
+  try {
+    T->Stream->WriteBuffer(ABuffer, ALength);
+    return ALength;
+  } catch (...) {
+    T->Error = std::current_exception();
+    return -1;
+  }
+}
+
+}  // namespace
+
+void TransformWithStyleSheetFile(const std::string& AFileName, xmlDoc* ADoc, TStream& AOut) {
+  InitXmlLibraries();
+  InitExtensions();
+  // The document's URL is the file's path: includes, imports and document() resolve beside it.
+  TXmlDocument Source = LoadDOMDocument(AFileName);
+  TMessageScope Messages;
+  std::unique_ptr<xsltStylesheet, TStyleSheetFree> Style(xsltParseStylesheetDoc(Source.get()));
+  if (!Style || Style->errors != 0) {
+    if (Style) Source.release();  // freed with the style sheet
+    throw EXmlUtilsError(Format(SXmlBadStyleSheet, Messages.Text()));
+  }
+  Source.release();
+
+  std::unique_ptr<xsltTransformContext, TTransformCtxtFree> Ctxt(xsltNewTransformContext(Style.get(), ADoc));
+  std::unique_ptr<xsltSecurityPrefs, TSecurityPrefsFree> Security(xsltNewSecurityPrefs());
+  if (!Ctxt || !Security) throw EXmlUtilsError(SXmlOutOfMemory);
+  xsltSetSecurityPrefs(Security.get(), XSLT_SECPREF_WRITE_FILE, DenyWriteFile);
+  xsltSetSecurityPrefs(Security.get(), XSLT_SECPREF_CREATE_DIRECTORY, DenyCreateDirectory);
+  xsltSetSecurityPrefs(Security.get(), XSLT_SECPREF_READ_NETWORK, DenyReadNetwork);
+  xsltSetSecurityPrefs(Security.get(), XSLT_SECPREF_WRITE_NETWORK, DenyWriteNetwork);
+  if (xsltSetCtxtSecurityPrefs(Security.get(), Ctxt.get()) != 0) throw EXmlUtilsError(SXmlOutOfMemory);
+  xsltSetTransformErrorFunc(Ctxt.get(), Messages.Target(), CollectInto);
+
+  TXmlDocument Result(xsltApplyStylesheetUser(Style.get(), ADoc, nullptr, nullptr, nullptr, Ctxt.get()));
+  if (!Result || Ctxt->state != XSLT_STATE_OK) throw EXmlUtilsError(Format(SXmlTransformFailed, Messages.Text()));
+
+  // The buffer converts to the sheet's output encoding; the serialiser only declares it.
+  const xmlChar* Encoding = nullptr;
+  XSLT_GET_IMPORT_PTR(Encoding, Style.get(), encoding)
+  xmlCharEncodingHandlerPtr Encoder = nullptr;
+  if (Encoding) {
+    Encoder = xmlFindCharEncodingHandler(reinterpret_cast<const char*>(Encoding));
+    if (!Encoder) throw EXmlUtilsError(Format(SXmlTransformFailed, Format(SXslUnknownEncoding, reinterpret_cast<const char*>(Encoding))));
+    if (Encoder->name && xmlStrcasecmp(BAD_CAST Encoder->name, BAD_CAST "UTF-8") == 0) {
+      xmlCharEncCloseFunc(Encoder);
+      Encoder = nullptr;
+    }
+  }
+  TWriteTarget Target{&AOut, nullptr};
+  xmlOutputBufferPtr Out = xmlOutputBufferCreateIO(WriteToStream, nullptr, &Target, Encoder);
+  if (!Out) {
+    if (Encoder) xmlCharEncCloseFunc(Encoder);
+    throw EXmlUtilsError(SXmlOutOfMemory);
+  }
+  const int Written = xsltSaveResultTo(Out, Result.get(), Style.get());
+  const int Closed = xmlOutputBufferClose(Out);
+  if (Target.Error) std::rethrow_exception(Target.Error);
+  if (Written < 0 || Closed < 0) throw EStreamError(SStreamWriteError);
+}
+
+}  // namespace vlx
