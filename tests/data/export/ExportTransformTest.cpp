@@ -164,6 +164,27 @@ TEST_F(ExportTransform, FailuresWriteNothing) {
   }
 }
 
+// The libraries' message channels are borrowed for one transformation only: afterwards the XML
+// helpers collect their own messages again (a channel left pointing at the finished
+// transformation's text would write into freed memory).
+TEST_F(ExportTransform, MessageChannelsAreGivenBack) {
+  WriteText(Dir.File("uncompilable.xsl"), Sheet("method=\"text\"", "<xsl:template><xsl:no-such/></xsl:template>\n"));
+  EXPECT_THROW(Run({"uncompilable.xsl"}), EXmlUtilsError);
+  TXmlDocument Bad = CreateDOMDocument(Sheet("method=\"text\"", "<xsl:template><xsl:other-missing/></xsl:template>\n"));
+  TXmlDocument Doc = CreateDOMDocument(Input);
+  TMemoryStream Out;
+  ::testing::internal::CaptureStderr();
+  try {
+    SaveDOMDocumentToStream(Doc.get(), Out, Bad.get());
+    ADD_FAILURE() << "no exception";
+  } catch (const EXmlUtilsError& E) {
+    const std::string Message = E.what();
+    EXPECT_NE(Message.find("other-missing"), std::string::npos) << Message;
+    EXPECT_EQ(Message.find("no-such"), std::string::npos) << Message;
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(ExportTransform, SandboxRefusesWritesAndNetwork) {
   const std::string Target = Dir.File("written.txt");
   const std::string Nested = Dir.File("newdir/written.txt");
