@@ -134,6 +134,7 @@ TEST_F(ExportTransform, FailuresWriteNothing) {
   WriteText(Dir.File("uncompilable.xsl"), Sheet("method=\"text\"", "<xsl:template><xsl:no-such/></xsl:template>\n"));
   WriteText(Dir.File("stop.xsl"), Sheet("method=\"text\"", "<xsl:template match=\"/\">x<xsl:message "
                                                            "terminate=\"yes\">stopped here</xsl:message></xsl:template>\n"));
+  WriteText(Dir.File("netinclude.xsl"), Sheet("method=\"text\"", "<xsl:include href=\"http://127.0.0.1:9/x.xsl\"/>\n"));
   struct TCase {
     const char* Label;
     std::vector<std::string> Sheets;
@@ -146,6 +147,7 @@ TEST_F(ExportTransform, FailuresWriteNothing) {
       {"sheet not XML", {"broken.xsl"}, "errorCode: ", false, "url: " + Dir.File("broken.xsl")},
       {"sheet does not compile", {"uncompilable.xsl"}, Format(SXmlBadStyleSheet, ""), false, "no-such"},
       {"sheet stops", {"stop.xsl"}, Format(SXmlTransformFailed, ""), false, "stopped here"},
+      {"include over the network", {"netinclude.xsl"}, Format(SXmlBadStyleSheet, ""), false, "http://127.0.0.1:9/x.xsl"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Label);
