@@ -7,6 +7,7 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 #include <libxslt/documents.h>
+#include <libxslt/imports.h>
 #include <libxslt/security.h>
 #include <libxslt/transform.h>
 #include <libxslt/xsltInternals.h>
@@ -326,12 +327,30 @@ void SaveDOMDocumentToStream(xmlDoc* ADoc, TStream& AStream, xmlDoc* AStyleSheet
   if (!Result || Ctxt->state != XSLT_STATE_OK) throw EXmlUtilsError(Format(SXmlTransformFailed, TakeLibraryMessages()));
 
   TWriteTarget Target{&AStream, nullptr};
-  xmlOutputBufferPtr Out = xmlOutputBufferCreateIO(WriteToStream, nullptr, &Target, nullptr);
-  if (!Out) throw EXmlUtilsError(SXmlOutOfMemory);
+  xmlCharEncodingHandlerPtr Encoder = StyleSheetOutputEncoder(Style.get());
+  xmlOutputBufferPtr Out = xmlOutputBufferCreateIO(WriteToStream, nullptr, &Target, Encoder);
+  if (!Out) {
+    if (Encoder) xmlCharEncCloseFunc(Encoder);
+    throw EXmlUtilsError(SXmlOutOfMemory);
+  }
   int Written = xsltSaveResultTo(Out, Result.get(), Style.get());
   int Closed = xmlOutputBufferClose(Out);
   if (Target.Error) std::rethrow_exception(Target.Error);
   if (Written < 0 || Closed < 0) throw EStreamError(SStreamWriteError);
+}
+
+xmlCharEncodingHandler* StyleSheetOutputEncoder(xsltStylesheet* AStyle) {
+  const xmlChar* Encoding = nullptr;
+  XSLT_GET_IMPORT_PTR(Encoding, AStyle, encoding)
+  if (!Encoding) return nullptr;
+  xmlCharEncodingHandlerPtr Encoder = xmlFindCharEncodingHandler(reinterpret_cast<const char*>(Encoding));
+  if (!Encoder)
+    throw EXmlUtilsError(Format(SXmlTransformFailed, Format(SXmlUnknownEncoding, reinterpret_cast<const char*>(Encoding))));
+  if (Encoder->name && xmlStrcasecmp(BAD_CAST Encoder->name, BAD_CAST "UTF-8") == 0) {
+    xmlCharEncCloseFunc(Encoder);
+    return nullptr;
+  }
+  return Encoder;
 }
 
 void SaveDOMDocumentToFile(xmlDoc* ADoc, const std::string& AFileName, xmlDoc* AStyleSheet) {

@@ -10,6 +10,9 @@
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
 
+// A compiled style sheet (libxslt), for the one operation here that takes it.
+struct _xsltStylesheet;
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -73,6 +76,12 @@ bool GetNodeList(xmlNode* ANode, std::string_view AXPath, std::vector<xmlNode*>&
 void SaveDOMDocumentToStream(xmlDoc* ADoc, TStream& AStream, xmlDoc* AStyleSheet = nullptr);
 // The same into a new file.
 void SaveDOMDocumentToFile(xmlDoc* ADoc, const std::string& AFileName, xmlDoc* AStyleSheet = nullptr);
+
+inline constexpr const char* SXmlUnknownEncoding = "the output encoding %s is not supported";
+// The converter from UTF-8 to a compiled style sheet's declared output encoding, for the output
+// buffer (the serialiser only declares the encoding); null for UTF-8 or none declared. Raises
+// EXmlUtilsError naming an encoding the library does not know. The caller hands it to the buffer.
+xmlCharEncodingHandler* StyleSheetOutputEncoder(::_xsltStylesheet* AStyle);
 
 // The concatenated text and CDATA children of a node (entity references contribute nothing).
 std::string NodeText(const xmlNode* ANode);

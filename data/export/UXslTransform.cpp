@@ -165,17 +165,7 @@ void TransformWithStyleSheetFile(const std::string& AFileName, xmlDoc* ADoc, TSt
   if (!Result || Ctxt->state != XSLT_STATE_OK) throw EXmlUtilsError(Format(SXmlTransformFailed, Messages.Text()));
 
   // The buffer converts to the sheet's output encoding; the serialiser only declares it.
-  const xmlChar* Encoding = nullptr;
-  XSLT_GET_IMPORT_PTR(Encoding, Style.get(), encoding)
-  xmlCharEncodingHandlerPtr Encoder = nullptr;
-  if (Encoding) {
-    Encoder = xmlFindCharEncodingHandler(reinterpret_cast<const char*>(Encoding));
-    if (!Encoder) throw EXmlUtilsError(Format(SXmlTransformFailed, Format(SXslUnknownEncoding, reinterpret_cast<const char*>(Encoding))));
-    if (Encoder->name && xmlStrcasecmp(BAD_CAST Encoder->name, BAD_CAST "UTF-8") == 0) {
-      xmlCharEncCloseFunc(Encoder);
-      Encoder = nullptr;
-    }
-  }
+  xmlCharEncodingHandlerPtr Encoder = StyleSheetOutputEncoder(Style.get());
   TWriteTarget Target{&AOut, nullptr};
   xmlOutputBufferPtr Out = xmlOutputBufferCreateIO(WriteToStream, nullptr, &Target, Encoder);
   if (!Out) {

@@ -14,7 +14,7 @@ inline constexpr const char* MsxslNamespace = "urn:schemas-microsoft-com:xslt";
 inline constexpr const char* SXslWriteFileDenied = "writing the file %s is not allowed";
 inline constexpr const char* SXslCreateDirectoryDenied = "creating the folder %s is not allowed";
 inline constexpr const char* SXslReadNetworkDenied = "reading %s from the network is not allowed";
-inline constexpr const char* SXslUnknownEncoding = "the output encoding %s is not supported";
+inline constexpr const char* SXslUnknownEncoding = SXmlUnknownEncoding;
 inline constexpr const char* SXslWriteNetworkDenied = "writing %s to the network is not allowed";
 
 // Loads the style sheet from its file (so that relative includes resolve beside it), transforms

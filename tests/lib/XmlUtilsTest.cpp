@@ -117,6 +117,25 @@ TEST(XmlUtilsTest, XPathSelectionRelativeToANode) {
   ExpectError<EXmlUtilsError>([&] { GetNode(Root, "v[", Node); }, Format(SXmlBadXPath, "v["));
 }
 
+// A style sheet's output encoding is the encoding of the bytes, not only of the declaration.
+TEST(XmlUtilsTest, SavingWithAStyleSheetWritesItsOutputEncoding) {
+  TXmlDocument Doc = CreateDOMDocument("<r>caf\u00e9</r>");
+  auto Sheet = [](const std::string& AEncoding) {
+    return CreateDOMDocument(
+        "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+        "<xsl:output method=\"text\" encoding=\"" + AEncoding + "\"/>"
+        "<xsl:template match=\"/\"><xsl:value-of select=\"r\"/></xsl:template></xsl:stylesheet>");
+  };
+  TXmlDocument Latin1 = Sheet("ISO-8859-1");
+  EXPECT_EQ(Saved(Doc.get(), Latin1.get()), "caf\xE9");
+  TXmlDocument Utf8 = Sheet("UTF-8");
+  EXPECT_EQ(Saved(Doc.get(), Utf8.get()), "caf\xC3\xA9");
+  TXmlDocument Unknown = Sheet("NO-SUCH-CHARSET");
+  TMemoryStream S;
+  EXPECT_THROW(SaveDOMDocumentToStream(Doc.get(), S, Unknown.get()), EXmlUtilsError);
+  EXPECT_EQ(S.Size(), 0);
+}
+
 TEST(XmlUtilsTest, SavingIndentsWithADeclaration) {
   TXmlDocument Doc = CreateDOMDocument("<r a=\"1\"><e/><t k=\"v\">x &amp; y&#13;</t><n><m>2</m></n><!--c--></r>");
   EXPECT_EQ(Saved(Doc.get()),
