@@ -2,6 +2,7 @@
 // it leaves in the folder.
 #include "FileFixture.h"
 #include "ProcessRunner.h"
+#include "UDataStore.h"
 #include "UDataZones.h"
 #include "UFormat.h"
 #include "UVelorixConsole.h"
@@ -267,6 +268,30 @@ TEST_F(VlxExportProgram, InterruptStopsAfterTheCurrentFile) {
     EXPECT_GE(Exported, 1);
     EXPECT_LT(Exported, Count);
   }
+}
+
+// A document saved while its base lines were switched off holds no peak parameters; "recalc"
+// exports what the document computes today.
+TEST_F(VlxExportProgram, RecalcExportsCurrentResults) {
+  WriteText(Dir.File("peaks.xsl"), R"(<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+<xsl:output method="text"/>
+<xsl:template match="/"><xsl:for-each select="//peakcontourparams/pc_xmax | //peakcontourparams/pc_ymax"><xsl:value-of select="."/>;</xsl:for-each></xsl:template>
+</xsl:stylesheet>
+)");
+  WriteText(Dir.File("peaks.vxf"), Filter("peaks.xsl", "peaks"));
+  auto Doc = MakeRichDocument();
+  Doc->SetAutoRecalc(psBaseLine, false);
+  Doc->RecalculateDocument();
+  Doc->FileInfo()->SetFormatType(TFileFormatType::fftBIN);
+  Doc->WriteToFile(Dir.File("stale.vlx"));
+
+  ASSERT_EQ(Run({"--vxf=peaks", "doc1.vlx", "stale.vlx"}).ExitCode, 0);
+  const std::string Current = ReadText(Dir.File("doc1.peaks"));
+  EXPECT_GT(Current.size(), 100u) << Current;
+  EXPECT_NE(ReadText(Dir.File("stale.peaks")), Current);
+  const TProcessResult R = Run({"--vxf=peaks", "--force", "--recalc", "stale.vlx"});
+  EXPECT_EQ(R.ExitCode, 0) << R.Out;
+  EXPECT_EQ(ReadText(Dir.File("stale.peaks")), Current);
 }
 
 }  // namespace
