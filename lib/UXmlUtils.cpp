@@ -326,15 +326,20 @@ void SaveDOMDocumentToStream(xmlDoc* ADoc, TStream& AStream, xmlDoc* AStyleSheet
   TXmlDocument Result(xsltApplyStylesheetUser(Style.get(), ADoc, nullptr, nullptr, nullptr, Ctxt.get()));
   if (!Result || Ctxt->state != XSLT_STATE_OK) throw EXmlUtilsError(Format(SXmlTransformFailed, TakeLibraryMessages()));
 
+  SaveStyleSheetResult(Result.get(), Style.get(), AStream);
+}
+
+void SaveStyleSheetResult(xmlDoc* AResult, xsltStylesheet* AStyle, TStream& AStream) {
+  // The buffer converts to the sheet's output encoding; the serialiser only declares it.
+  xmlCharEncodingHandlerPtr Encoder = StyleSheetOutputEncoder(AStyle);
   TWriteTarget Target{&AStream, nullptr};
-  xmlCharEncodingHandlerPtr Encoder = StyleSheetOutputEncoder(Style.get());
   xmlOutputBufferPtr Out = xmlOutputBufferCreateIO(WriteToStream, nullptr, &Target, Encoder);
   if (!Out) {
     if (Encoder) xmlCharEncCloseFunc(Encoder);
     throw EXmlUtilsError(SXmlOutOfMemory);
   }
-  int Written = xsltSaveResultTo(Out, Result.get(), Style.get());
-  int Closed = xmlOutputBufferClose(Out);
+  const int Written = xsltSaveResultTo(Out, AResult, AStyle);
+  const int Closed = xmlOutputBufferClose(Out);
   if (Target.Error) std::rethrow_exception(Target.Error);
   if (Written < 0 || Closed < 0) throw EStreamError(SStreamWriteError);
 }

@@ -83,6 +83,10 @@ inline constexpr const char* SXmlUnknownEncoding = "the output encoding %s is no
 // EXmlUtilsError naming an encoding the library does not know. The caller hands it to the buffer.
 xmlCharEncodingHandler* StyleSheetOutputEncoder(::_xsltStylesheet* AStyle);
 
+// Writes a transformation's result to AStream as the compiled sheet's output settings say, in its
+// output encoding. Raises what the stream raised, or EStreamError when the library failed to write.
+void SaveStyleSheetResult(xmlDoc* AResult, ::_xsltStylesheet* AStyle, TStream& AStream);
+
 // The concatenated text and CDATA children of a node (entity references contribute nothing).
 std::string NodeText(const xmlNode* ANode);
 // The qualified name of a node ("prefix:name" or "name").

@@ -120,22 +120,6 @@ void InitExtensions() {
   });
 }
 
-struct TWriteTarget {
-  TStream* Stream;
-  std::exception_ptr Error;
-};
-
-int WriteToStream(void* AContext, const char* ABuffer, int ALength) {
-  auto* T = static_cast<TWriteTarget*>(AContext);
-  try {
-    T->Stream->WriteBuffer(ABuffer, ALength);
-    return ALength;
-  } catch (...) {
-    T->Error = std::current_exception();
-    return -1;
-  }
-}
-
 }  // namespace
 
 void TransformWithStyleSheetFile(const std::string& AFileName, xmlDoc* ADoc, TStream& AOut) {
@@ -164,18 +148,7 @@ void TransformWithStyleSheetFile(const std::string& AFileName, xmlDoc* ADoc, TSt
   TXmlDocument Result(xsltApplyStylesheetUser(Style.get(), ADoc, nullptr, nullptr, nullptr, Ctxt.get()));
   if (!Result || Ctxt->state != XSLT_STATE_OK) throw EXmlUtilsError(Format(SXmlTransformFailed, Messages.Text()));
 
-  // The buffer converts to the sheet's output encoding; the serialiser only declares it.
-  xmlCharEncodingHandlerPtr Encoder = StyleSheetOutputEncoder(Style.get());
-  TWriteTarget Target{&AOut, nullptr};
-  xmlOutputBufferPtr Out = xmlOutputBufferCreateIO(WriteToStream, nullptr, &Target, Encoder);
-  if (!Out) {
-    if (Encoder) xmlCharEncCloseFunc(Encoder);
-    throw EXmlUtilsError(SXmlOutOfMemory);
-  }
-  const int Written = xsltSaveResultTo(Out, Result.get(), Style.get());
-  const int Closed = xmlOutputBufferClose(Out);
-  if (Target.Error) std::rethrow_exception(Target.Error);
-  if (Written < 0 || Closed < 0) throw EStreamError(SStreamWriteError);
+  SaveStyleSheetResult(Result.get(), Style.get(), AOut);
 }
 
 }  // namespace vlx
