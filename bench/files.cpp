@@ -4,78 +4,27 @@
 // variant) and zlib alone compressing and inflating the uncompressed variant's bytes (the floor for
 // the gzip variants). bench/files.py times xmllint parsing the XML file this program leaves in its
 // folder. Bytes per second are those of the uncompressed variant's content.
-#include "UClassDictionary.h"
-#include "UDataAlgorithmsPost.h"
-#include "UDataAlgorithmsPre.h"
-#include "UDataCurves.h"
-#include "UDataExps.h"
+#include "BenchDocument.h"
 #include "UDataLoader.h"
 #include "UDataStore.h"
-#include "UDataZones.h"
 #include "UStreams.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
-#include <random>
 
 using namespace vlx;
 
 namespace {
 
-constexpr int Points = 4000;
-constexpr int CurvesPerExp = 50;
-
-std::unique_ptr<TDataStore> Build(int ACurves) {
-  RegisterDataClasses();
-  auto S = std::make_unique<TDataStore>();
-  std::mt19937_64 Random(7);
-  std::normal_distribution<double> Noise(0, 2e-3);
-  for (int Done = 0; Done < ACurves;) {
-    TDataExp* E = S->ExpSource()->AddNew();
-    E->CurvesSource()->BeginUpdate();
-    for (int C = 0; C < CurvesPerExp && Done < ACurves; ++C, ++Done) {
-      auto Curve = std::make_unique<TDataCurveSource>();
-      TDataCurvePointsXY& P = *Curve->CurveSource();
-      P.SetCount(Points);
-      for (int I = 0; I < Points; ++I) {
-        const double X = I / double(Points);
-        double Y = 0.1 + 0.05 * X + Noise(Random);
-        for (double Centre : {0.2, 0.5, 0.8}) Y += std::exp(-0.5 * std::pow((X - Centre) / 0.02, 2));
-        P.X()->Points()[I] = X;
-        P.Y()->Points()[I] = Y;
-      }
-      E->CurvesSource()->Add(std::move(Curve));
-    }
-    E->CurvesSource()->EndUpdate();
-  }
-  for (double Centre : {0.2, 0.5, 0.8}) {
-    TDataZone* Z = S->Zones()->AddNew();
-    Z->SetBounds(Centre - 0.12, Centre + 0.12);
-    auto SG = std::make_unique<TAlgPreSavitzkyGolaySmooth>();
-    SG->SetWindowWidth(15);
-    Z->AlgorithmsPreList()->Add(SG.release());
-    for (int E = 0; E < Z->ExpZoneList()->Count(); ++E) {
-      TDataExpZone& EZ = *Z->ExpZoneList()->Items(E);
-      auto Line = std::make_unique<TAlgPostLinearBaseLine>();
-      Line->SetPointsAuto(false);
-      EZ.SetAlgBaseLine(std::move(Line));
-      EZ.SetAlgPeakParams(std::make_unique<TAlgPostPeakParams>());
-    }
-  }
-  S->RecalculateDocument();
-  return S;
-}
-
 TDataStore& Document(int ACurves) {
   static std::map<int, std::unique_ptr<TDataStore>> Cache;
   auto& Slot = Cache[ACurves];
-  if (!Slot) Slot = Build(ACurves);
+  if (!Slot) Slot = bench::BuildBenchDocument(ACurves);
   return *Slot;
 }
 

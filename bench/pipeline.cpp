@@ -6,73 +6,23 @@
 // process: its result arrays are pages the kernel hands out for the first time, and BM_FirstTouch
 // shows what touching that many fresh bytes costs on its own on this machine.
 // bench/pipeline.py runs the same per-curve work in numpy/scipy and prints the ratios.
-#include "UClassDictionary.h"
-#include "UDataAlgorithmsPost.h"
-#include "UDataAlgorithmsPre.h"
+#include "BenchDocument.h"
 #include "UDataCurves.h"
-#include "UDataExps.h"
 #include "UDataStore.h"
 #include "UDataZones.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
-#include <random>
 
 using namespace vlx;
 
 namespace {
 
-constexpr int Points = 4000;
-constexpr int CurvesPerExp = 50;
-
+// Built unprocessed: the processing is what is measured.
 std::unique_ptr<TDataStore> Build(int ACurves) {
-  auto S = std::make_unique<TDataStore>();
-  S->SetAutoRecalc(psZoneSmoothing, false);  // built first, processed in the measured part
-  std::mt19937_64 Random(7);
-  std::normal_distribution<double> Noise(0, 2e-3);
-  for (int Done = 0; Done < ACurves;) {
-    TDataExp* E = S->ExpSource()->AddNew();
-    E->CurvesSource()->BeginUpdate();
-    for (int C = 0; C < CurvesPerExp && Done < ACurves; ++C, ++Done) {
-      auto Curve = std::make_unique<TDataCurveSource>();
-      TDataCurvePointsXY& P = *Curve->CurveSource();
-      P.SetCount(Points);
-      for (int I = 0; I < Points; ++I) {
-        double X = I / double(Points);
-        P.X()->Points()[I] = X;
-        double Y = 0.1 + 0.05 * X + Noise(Random);
-        for (double Centre : {0.2, 0.5, 0.8}) Y += std::exp(-0.5 * std::pow((X - Centre) / 0.02, 2));
-        P.Y()->Points()[I] = Y;
-      }
-      E->CurvesSource()->Add(std::move(Curve));
-    }
-    E->CurvesSource()->EndUpdate();
-  }
-  for (double Centre : {0.2, 0.5, 0.8}) {
-    TDataZone* Z = S->Zones()->AddNew();
-    Z->SetBounds(Centre - 0.12, Centre + 0.12);
-    auto SG = std::make_unique<TAlgPreSavitzkyGolaySmooth>();
-    SG->SetWindowWidth(15);
-    Z->AlgorithmsPreList()->Add(SG.release());
-    auto MA = std::make_unique<TAlgPreRectangleSmooth>();
-    MA->SetWindowWidth(5);
-    MA->SetPassCount(2);
-    Z->AlgorithmsPreList()->Add(MA.release());
-    for (int E = 0; E < Z->ExpZoneList()->Count(); ++E) {
-      TDataExpZone& EZ = *Z->ExpZoneList()->Items(E);
-      // Through the marker bounds: the automatic search walks point by point and has no array form
-      // in the numpy comparison.
-      auto Line = std::make_unique<TAlgPostLinearBaseLine>();
-      Line->SetPointsAuto(false);
-      EZ.SetAlgBaseLine(std::move(Line));
-      EZ.SetAlgPeakParams(std::make_unique<TAlgPostPeakParams>());
-    }
-  }
-  S->SetAutoRecalc(psZoneSmoothing, true);
-  return S;
+  return bench::BuildBenchDocument(ACurves, {.MovingAverage = true, .Processed = false});
 }
 
 void Process(TDataStore& S) {
