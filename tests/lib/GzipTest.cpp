@@ -4,6 +4,7 @@
 #include "UFormat.h"
 #include "UGzip.h"
 #include "UStreams.h"
+#include "ZlibGunzip.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -37,27 +38,6 @@ TBytes Compress(const TBytes& AData) {
   TMemoryStream S;
   GzipCompress(AData.data(), AData.size(), S);
   return S.Bytes();
-}
-
-// zlib's own gunzip of one member (header and trailer checked by zlib).
-TBytes ZlibGunzip(const TBytes& AMember) {
-  z_stream Z{};
-  EXPECT_EQ(inflateInit2(&Z, 16 + MAX_WBITS), Z_OK);
-  TBytes Out;
-  uint8_t Buf[1024];
-  Z.next_in = const_cast<Bytef*>(AMember.data());
-  Z.avail_in = static_cast<uInt>(AMember.size());
-  int R;
-  do {
-    Z.next_out = Buf;
-    Z.avail_out = sizeof Buf;
-    R = inflate(&Z, Z_NO_FLUSH);
-    Out.insert(Out.end(), Buf, Buf + (sizeof Buf - Z.avail_out));
-  } while (R == Z_OK);
-  EXPECT_EQ(R, Z_STREAM_END) << (Z.msg ? Z.msg : "");
-  EXPECT_EQ(Z.avail_in, 0u) << "zlib left bytes of the member unread";
-  inflateEnd(&Z);
-  return Out;
 }
 
 uint32_t Word32At(const TBytes& ABytes, size_t AOffset) {

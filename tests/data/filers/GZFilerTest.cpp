@@ -11,6 +11,7 @@
 #include "UFormat.h"
 #include "UGZFiler.h"
 #include "UStreams.h"
+#include "ZlibGunzip.h"
 #include "UVlxReadWrite.h"
 
 #include <gtest/gtest.h>
@@ -78,25 +79,6 @@ TBytes WriteWith(TDataObject& ARoot) {
   W Writer(&S);
   Writer.WriteRoot(&ARoot);
   return S.Bytes();
-}
-
-TBytes ZlibGunzip(const TBytes& AMember) {
-  z_stream Z{};
-  EXPECT_EQ(inflateInit2(&Z, 16 + MAX_WBITS), Z_OK);
-  TBytes Out;
-  uint8_t Buf[4096];
-  Z.next_in = const_cast<Bytef*>(AMember.data());
-  Z.avail_in = static_cast<uInt>(AMember.size());
-  int R;
-  do {
-    Z.next_out = Buf;
-    Z.avail_out = sizeof Buf;
-    R = inflate(&Z, Z_NO_FLUSH);
-    Out.insert(Out.end(), Buf, Buf + (sizeof Buf - Z.avail_out));
-  } while (R == Z_OK);
-  EXPECT_EQ(R, Z_STREAM_END);
-  inflateEnd(&Z);
-  return Out;
 }
 
 TBytes Gzip(const TBytes& APlain) {
