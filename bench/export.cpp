@@ -1,0 +1,284 @@
+// Export of the benchmark document through the shipped filters "xml" and "peaks", in process and
+// stage by stage, so that the end-to-end figures of bench/export.py can be taken apart.
+// BM_WriteDocument leaves the document in this program's folder (bench_export_document.vlx), the
+// file bench/export.py hands vlxexport and whose export XML it hands xsltproc.
+// BM_Export: what vlxexport does for one file (read, export through the filter, atomic write).
+// BM_ExportStages: the same work with a clock between stages: reading the document, the writer's
+// tree, compiling the sheet, the transformation, serialising the result, writing the file, freeing.
+// BM_ParsedStages: the route of an outside processor: the export XML parsed from its text, then the
+// same sheet, written without the atomic replacement.
+// Stage counters are CPU milliseconds of this thread (page faults included); tree_MB is the
+// memory the tree holds. Both staged runs check that they wrote what BM_Export wrote.
+// 100 curves, not 1000: the export XML holds some 60 bytes of text and a tree of some 850 bytes
+// per value, and the 1000-curve tree (24 GB) does not fit this machine.
+#include "BenchDocument.h"
+#include "UAtomicFile.h"
+#include "UDataExportFilter.h"
+#include "UFormat.h"
+#include "UStreams.h"
+#include "UVlxExportReadWrite.h"
+#include "UXmlUtils.h"
+
+#include <benchmark/benchmark.h>
+#include <libexslt/exslt.h>
+#include <libxslt/transform.h>
+#include <libxslt/xsltInternals.h>
+#include <malloc.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace vlx;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int Curves = 100;
+constexpr char DocumentFile[] = "bench_export_document.vlx";
+const char* const FilterNames[] = {"xml", "peaks"};
+
+// The shipped filters as this build copies them: console/xsl/export beside bench/.
+fs::path FilterFolder() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "console" / "xsl" / "export"; }
+
+std::unique_ptr<TDataExportFilter> LoadShippedFilter(const std::string& AName) {
+  auto Filter = std::make_unique<TDataExportFilter>();
+  Filter->LoadFilter((FilterFolder() / (AName + ".vxf")).string());
+  Filter->SetXSLDirectory(FilterFolder().string());
+  return Filter;
+}
+
+// What BM_Export writes for a filter: the reference the staged runs are checked against.
+std::string ExportFileName(const TDataExportFilter& AFilter, const std::string& AName) {
+  return "bench_export_" + AName + "." + AFilter.OutExt();
+}
+
+void EnsureDocumentFile() {
+  if (fs::exists(DocumentFile)) return;
+  auto S = bench::BuildBenchDocument(Curves);
+  S->FileInfo()->SetFormatType(TFileFormatType::fftBIN);
+  S->WriteToFile(DocumentFile);
+}
+
+std::string FileBytes(const std::string& AFileName) {
+  std::ifstream In(AFileName, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+double AllocatedMB() {
+  const struct mallinfo2 M = mallinfo2();
+  return static_cast<double>(M.uordblks + M.hblkhd) / 1e6;
+}
+
+// Freed memory back to the system, so that every run touches fresh pages as a new process does
+// (first touches are a large part of an export on this machine; see BM_FirstTouch of bench_files).
+void ReleaseFreedMemory(benchmark::State& AState) {
+  AState.PauseTiming();
+  malloc_trim(0);
+  AState.ResumeTiming();
+}
+
+// CPU time of this thread between laps, summed per stage name over the iterations.
+class TStageClock {
+public:
+  TStageClock() { Restart(); }
+  void Restart() { FLast = Now(); }
+  void Lap(const std::string& AStage) {
+    const double T = Now();
+    FTotals[AStage] += T - FLast;
+    FLast = T;
+  }
+  void Report(benchmark::State& AState) const {
+    for (const auto& [Stage, Seconds] : FTotals)
+      AState.counters[Stage + "_ms"] = benchmark::Counter(Seconds * 1e3, benchmark::Counter::kAvgIterations);
+  }
+
+private:
+  static double Now() {
+    timespec T{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+    return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
+  }
+  double FLast = 0;
+  std::map<std::string, double> FTotals;
+};
+
+// The tree the export writer hands a filter's first sheet, built as TExportWriter::WriteRoot builds
+// it, but kept instead of transformed so that the stages can be timed apart.
+class TTreeExportWriter : public TVlxExportWriter {
+public:
+  using TVlxExportWriter::TVlxExportWriter;
+  TXmlDocument Tree(TDataObject* ARoot) {
+    FDoc = CreateDOMDocument();
+    FNode = nullptr;
+    FDepth = 0;
+    ARoot->WriteData(*this, false, true);
+    xmlNode* Root = xmlNewDocNode(FDoc.get(), nullptr, BAD_CAST FilerInfo().RootSignature.c_str(), nullptr);
+    if (!Root) throw EXmlUtilsError(SXmlOutOfMemory);
+    xmlDocSetRootElement(FDoc.get(), Root);
+    if (!xmlNewProp(Root, BAD_CAST "type", BAD_CAST XmlRootTypeName) ||
+        !xmlNewProp(Root, BAD_CAST "typeid", BAD_CAST std::to_string(XmlRootTypeID).c_str()))
+      throw EXmlUtilsError(SXmlOutOfMemory);
+    FNode = Root;
+    ARoot->WriteData(*this, true, false);
+    FNode = nullptr;
+    return std::move(FDoc);
+  }
+};
+
+struct TStyleSheetFree {
+  void operator()(xsltStylesheet* A) const { xsltFreeStylesheet(A); }
+};
+using TStyleSheet = std::unique_ptr<xsltStylesheet, TStyleSheetFree>;
+
+TStyleSheet CompileSheet(const std::string& AFileName) {
+  TXmlDocument Source = LoadDOMDocument(AFileName);
+  TStyleSheet Style(xsltParseStylesheetDoc(Source.get()));
+  if (!Style || Style->errors != 0) throw EXmlUtilsError(Format(SXmlBadStyleSheet, AFileName));
+  Source.release();  // freed with the style sheet
+  return Style;
+}
+
+// The filter's sheets over ADoc, one after the other as the filter runs them (each output but the
+// last parsed again), with a lap after each step; returns the last output.
+TMemoryStream RunSheets(const TDataExportFilter& AFilter, TXmlDocument ADoc, TStageClock& AClock) {
+  TMemoryStream Buffer;
+  const std::vector<std::string>& Files = AFilter.XSLTrans()->Files()->Lines();
+  for (size_t K = 0; K < Files.size(); ++K) {
+    TStyleSheet Style = CompileSheet((fs::path(AFilter.XSLDirectory()) / Files[K]).string());
+    AClock.Lap("sheet");
+    TXmlDocument Result(xsltApplyStylesheet(Style.get(), ADoc.get(), nullptr));
+    if (!Result) throw EXmlUtilsError(Format(SXmlTransformFailed, Files[K]));
+    AClock.Lap("transform");
+    SaveStyleSheetResult(Result.get(), Style.get(), Buffer);
+    AClock.Lap("serialise");
+    Result.reset();
+    ADoc.reset();
+    Style.reset();
+    AClock.Lap("free");
+    if (K + 1 < Files.size()) {
+      ADoc = LoadDOMDocument(Buffer.Memory(), static_cast<size_t>(Buffer.Size()), Files[K]);
+      Buffer.Clear();
+      AClock.Lap("reparse");
+    }
+  }
+  return Buffer;
+}
+
+void CheckAgainstExport(benchmark::State& AState, const TDataExportFilter& AFilter, const std::string& AName,
+                        const std::string& AWritten) {
+  const std::string Reference = ExportFileName(AFilter, AName);
+  if (!fs::exists(Reference)) return;  // BM_Export filtered out
+  if (FileBytes(Reference) != FileBytes(AWritten)) AState.SkipWithError("the staged export wrote another file than the export");
+}
+
+void BM_WriteDocument(benchmark::State& AState) {
+  auto S = bench::BuildBenchDocument(Curves);
+  S->FileInfo()->SetFormatType(TFileFormatType::fftBIN);
+  for (auto _ : AState) S->WriteToFile(DocumentFile);
+  AState.counters["file_MB"] = static_cast<double>(fs::file_size(DocumentFile)) / 1e6;
+}
+
+void BM_Export(benchmark::State& AState) {
+  RegisterDataClasses();
+  EnsureDocumentFile();
+  const std::string Name = FilterNames[AState.range(0)];
+  AState.SetLabel(Name);
+  const auto Filter = LoadShippedFilter(Name);
+  const std::string Out = ExportFileName(*Filter, Name);
+  malloc_trim(0);
+  for (auto _ : AState) {
+    const auto Document = TDataStore::ReadFromFile(DocumentFile, false);
+    ExportToFile(Document.get(), Filter.get(), Out);
+    ReleaseFreedMemory(AState);
+  }
+  AState.counters["out_MB"] = static_cast<double>(fs::file_size(Out)) / 1e6;
+}
+
+void BM_ExportStages(benchmark::State& AState) {
+  RegisterDataClasses();
+  EnsureDocumentFile();
+  exsltRegisterAll();
+  const std::string Name = FilterNames[AState.range(0)];
+  AState.SetLabel(Name);
+  const auto Filter = LoadShippedFilter(Name);
+  const std::string Out = "bench_export_stages_" + Name + "." + Filter->OutExt();
+  TStageClock Clock;
+  double TreeMB = 0;
+  malloc_trim(0);
+  for (auto _ : AState) {
+    Clock.Restart();
+    auto Document = TDataStore::ReadFromFile(DocumentFile, false);
+    Clock.Lap("read");
+    const double Before = AllocatedMB();
+    TMemoryStream Unused;
+    TXmlDocument Tree = TTreeExportWriter(&Unused).Tree(Document.get());
+    TreeMB += AllocatedMB() - Before;
+    Clock.Lap("tree");
+    TMemoryStream Output = RunSheets(*Filter, std::move(Tree), Clock);
+    TAtomicFileWriter File(Out);
+    File.Stream().WriteBuffer(Output.Memory(), Output.Size());
+    File.Commit();
+    Clock.Lap("write");
+    Document.reset();
+    Clock.Lap("free");
+    ReleaseFreedMemory(AState);
+    Clock.Restart();
+  }
+  Clock.Report(AState);
+  AState.counters["tree_MB"] = benchmark::Counter(TreeMB, benchmark::Counter::kAvgIterations);
+  CheckAgainstExport(AState, *Filter, Name, Out);
+}
+
+void BM_ParsedStages(benchmark::State& AState) {
+  RegisterDataClasses();
+  EnsureDocumentFile();
+  exsltRegisterAll();
+  const std::string Name = FilterNames[AState.range(0)];
+  AState.SetLabel(Name);
+  const auto Filter = LoadShippedFilter(Name);
+  // The export XML as text, written by the plain XML filter.
+  const auto XmlFilter = LoadShippedFilter("xml");
+  const std::string Text = ExportFileName(*XmlFilter, "xml");
+  if (!fs::exists(Text)) {
+    const auto Document = TDataStore::ReadFromFile(DocumentFile, false);
+    ExportToFile(Document.get(), XmlFilter.get(), Text);
+  }
+  const std::string Out = "bench_export_parsed_" + Name + "." + Filter->OutExt();
+  TStageClock Clock;
+  double TreeMB = 0;
+  malloc_trim(0);
+  for (auto _ : AState) {
+    Clock.Restart();
+    const double Before = AllocatedMB();
+    TXmlDocument Tree = LoadDOMDocument(Text);
+    TreeMB += AllocatedMB() - Before;
+    Clock.Lap("parse");
+    TMemoryStream Output = RunSheets(*Filter, std::move(Tree), Clock);
+    {
+      TFileStream File(Out, TFileStream::fmCreate);
+      File.WriteBuffer(Output.Memory(), Output.Size());
+    }
+    Clock.Lap("write");
+    ReleaseFreedMemory(AState);
+    Clock.Restart();
+  }
+  Clock.Report(AState);
+  AState.counters["tree_MB"] = benchmark::Counter(TreeMB, benchmark::Counter::kAvgIterations);
+  CheckAgainstExport(AState, *Filter, Name, Out);
+}
+
+}  // namespace
+
+// Seconds per run: one iteration each, the median of a few.
+BENCHMARK(BM_WriteDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Export)->DenseRange(0, 1)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportStages)->DenseRange(0, 1)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParsedStages)->DenseRange(0, 1)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
