@@ -98,7 +98,10 @@ const std::vector<std::string_view>& TCSVSplitter::Split(std::string_view ALine,
 bool ParseCSVNumber(std::string_view AField, char ADecimal, double& AValue) {
   while (!AField.empty() && (AField.front() == ' ' || AField.front() == '\t')) AField.remove_prefix(1);
   while (!AField.empty() && (AField.back() == ' ' || AField.back() == '\t')) AField.remove_suffix(1);
-  if (!AField.empty() && AField.front() == '+') AField.remove_prefix(1);
+  if (!AField.empty() && AField.front() == '+') {
+    AField.remove_prefix(1);
+    if (!AField.empty() && (AField.front() == '+' || AField.front() == '-')) return false;
+  }
   if (AField.empty()) return false;
   // Only digits or the separator may begin the number itself: no special values, no second sign.
   const size_t First = AField.front() == '-' ? 1 : 0;

@@ -4,6 +4,7 @@
 #include "UDataCurves.h"
 #include "UDataStore.h"
 #include "UFormat.h"
+#include "UUndoManager.h"
 
 #include <algorithm>
 #include <exception>
@@ -194,7 +195,9 @@ void TImporter::StepShow() {
     }
     case 254: {
       const int Imported = ImportCurves();
-      (void)Imported;
+      // One state for the whole import, taken only once it succeeded.
+      if (FImportHandler && FDataLinkExpList.DataSourceExpList())
+        if (TUndoManager* U = UndoManager()) U->Remember(Format(SImporterUndoComment, Imported, FImportFileName));
       Finish(true);
       break;
     }
