@@ -4,6 +4,7 @@
 // reads it with numpy.loadtxt and pandas.read_csv.
 #include "UCSVFile.h"
 #include "UCSVImportHandler.h"
+#include "UClassDictionary.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,6 +61,7 @@ void BM_LoadData(benchmark::State& AState) {
 }
 
 void BM_Handler(benchmark::State& AState) {
+  RegisterDataClasses();
   WriteFile();
   for (auto _ : AState) {
     TCSVImportHandler Handler;

@@ -27,7 +27,8 @@ def main():
     if not results.exists() or not data.exists():
         print(f"{results} or {data} not found: run bench_csvimport first")
         return
-    times = {b["name"]: b["cpu_time"] for b in json.loads(results.read_text())["benchmarks"]}
+    # CPU time in milliseconds, keyed by the name without settings such as min_time.
+    times = {b["name"].split("/")[0]: b["cpu_time"] for b in json.loads(results.read_text())["benchmarks"]}
     refs = {}
     try:
         import numpy
