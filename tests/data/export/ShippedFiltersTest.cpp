@@ -244,6 +244,35 @@ TEST(ShippedFilters, PointTableHasAColumnPairPerExportedCurve) {
   EXPECT_EQ(Export(*S, "points"), Expected);
 }
 
+// The example document a new user opens: it reads, its processing succeeded, and the peak table gives
+// every curve zone a row with every cell filled by a number.
+TEST(ShippedFilters, BundledExampleGivesACompletePeakTable) {
+  auto S = TDataStore::ReadFromFile(std::string(VLX_SOURCE_DIR) + "/examples/example.vlx", false);
+  std::vector<std::string> Names;
+  for (int Z = 0; Z < S->Zones()->Count(); ++Z)
+    for (int E = 0; E < S->ExpSource()->Count(); ++E)
+      for (int K = 0; K <= S->ExpSource()->Items(E)->CurvesSource()->Count(); ++K) {
+        TDataCurveZoneList& L = *S->Zones()->Items(Z)->ExpZoneList()->Items(E)->CurvesZone();
+        const TDataCurveZone& CZ = K < L.Count() ? *L.Items(K) : *L.CurveAverage();
+        EXPECT_EQ(CZ.ErrorState(), etNoError) << CZ.Name() << ": " << CZ.ErrorMessage();
+        Names.push_back(CZ.Name());
+      }
+  ASSERT_FALSE(Names.empty());
+  const std::string Table = Export(*S, "peaks");
+  std::vector<std::string> Lines;
+  for (size_t From = 0, To; (To = Table.find('\n', From)) != std::string::npos; From = To + 1)
+    Lines.push_back(Table.substr(From, To - From));
+  ASSERT_EQ(Lines.size(), Names.size() + 1);
+  for (size_t I = 0; I < Names.size(); ++I) {
+    const std::string& Row = Lines[I + 1];
+    EXPECT_NE(Row.find("," + Names[I] + ","), std::string::npos) << Row;
+    EXPECT_EQ(Row.find(",,"), std::string::npos) << Row;
+    EXPECT_NE(Row.back(), ',') << Row;
+    EXPECT_EQ(Row.find("NAN"), std::string::npos) << Row;
+    EXPECT_EQ(Row.find("INF"), std::string::npos) << Row;
+  }
+}
+
 TEST(ShippedFilters, EmptyDocument) {
   auto S = MakeDocument({}, 0, {});
   EXPECT_EQ(Export(*S, "peaks"), "zone,experiment,curve\n");
