@@ -1,10 +1,28 @@
 #!/usr/bin/env bash
-# The main job on the bundled example. The console exporter (vlxexport) is not built yet: until it
-# is, this prints the document schema the data layer files today, which is what export filters are
-# written against.
+# The main job on the bundled example: vlxexport exports examples/example.vlx through every shipped
+# filter. The document is copied to an output folder first, so that the exports land there and the
+# repository's examples/ stays as it is.
 set -euo pipefail
 build=${1:-build/release}
-echo "vlxexport (batch export of documents) is not built yet; nothing to export in examples/."
-echo "Document schema of this build (tools/vlxschema):"
-echo
-"$build/tools/vlxschema"
+root=$(cd "$(dirname "$0")/.." && pwd)
+out="$root/$build/example-output"
+exe="$root/$build/console/vlxexport"
+mkdir -p "$out"
+cp "$root/examples/example.vlx" "$out/"
+cd "$out"
+status=0
+for filter in "$root"/xsl/export/*.vxf; do
+  name=$(basename "$filter" .vxf)
+  echo "== vlxexport --vxf=$name example.vlx"
+  "$exe" --force --vxf="$name" example.vlx || status=$?
+  echo
+done
+echo "Results in $out:"
+ls -l "$out"
+for csv in "$out"/*.csv; do
+  [ -e "$csv" ] || continue
+  echo
+  echo "== $(basename "$csv") (first lines)"
+  head -n 4 "$csv"
+done
+exit $status
