@@ -45,8 +45,26 @@ void TUndoManager::Change() {
 void TUndoManager::Reset() {
   if (!FEnabled) return;
   FStateList.clear();
+  // A new history is usually of another document: its memory goes back too.
+  FSpare.reset();
   FActiveState = -1;
   Change();
+}
+
+std::unique_ptr<TDataState> TUndoManager::NewState() {
+  if (!FSpare) return std::make_unique<TMemDataState>();
+  std::unique_ptr<TDataState> State = std::move(FSpare);
+  State->Stream().SetSize(0);
+  return State;
+}
+
+void TUndoManager::Release(std::unique_ptr<TDataState> AState) {
+  if (!FSpare || AState->Stream().Size() > FSpare->Stream().Size()) FSpare = std::move(AState);
+}
+
+void TUndoManager::Release(TStateList::iterator AFirst, TStateList::iterator ALast) {
+  for (auto It = AFirst; It != ALast; ++It) Release(std::move(*It));
+  FStateList.erase(AFirst, ALast);
 }
 
 void TUndoManager::Remember(const std::string& ACommentary) {
@@ -55,7 +73,7 @@ void TUndoManager::Remember(const std::string& ACommentary) {
   if (!Store) return;
   std::unique_ptr<TDataState> State;
   try {
-    State = std::make_unique<TMemDataState>();
+    State = NewState();
     State->SetComment(ACommentary);
     CaptureDocument(*Store, *State);
   } catch (const std::exception& E) {
@@ -64,11 +82,11 @@ void TUndoManager::Remember(const std::string& ACommentary) {
     return;
   }
   // A new change discards the redo branch.
-  FStateList.erase(FStateList.begin() + (FActiveState + 1), FStateList.end());
+  Release(FStateList.begin() + (FActiveState + 1), FStateList.end());
   if (Count() < FMaxCount)
     ++FActiveState;
   else
-    FStateList.erase(FStateList.begin());
+    Release(FStateList.begin(), FStateList.begin() + 1);
   FStateList.push_back(std::move(State));
   Change();
 }
@@ -89,10 +107,11 @@ void TUndoManager::SetActiveState(int AValue) {
   if (FActiveState >= 0 && FActiveState == Count() - 1 && Store && !Store->Remembered()) {
     // The document changed after the newest capture without a new one: capture it again so that a
     // later redo comes back to it. Into a new state, so that a failure keeps the old capture.
-    auto Again = std::make_unique<TMemDataState>();
+    std::unique_ptr<TDataState> Again = NewState();
     Again->SetComment(FStateList.back()->Comment());
     CaptureDocument(*Store, *Again);
-    FStateList.back() = std::move(Again);
+    std::swap(FStateList.back(), Again);
+    Release(std::move(Again));
   }
   FActiveState = AValue;
   Change();
@@ -113,7 +132,7 @@ void TUndoManager::SetMaxCount(int AValue) {
   FMaxCount = AValue;
   if (Count() > AValue) {
     const int Dropped = Count() - AValue;
-    FStateList.erase(FStateList.begin(), FStateList.begin() + Dropped);
+    Release(FStateList.begin(), FStateList.begin() + Dropped);
     FActiveState = std::max(FActiveState - Dropped, 0);
   }
   Change();

@@ -96,7 +96,8 @@ public:
   void SetEnabled(bool AValue);
 
   int Count() const { return static_cast<int>(FStateList.size()); }
-  // Raise EUndoManager for an index outside 0 .. Count - 1.
+  // Raise EUndoManager for an index outside 0 .. Count - 1. A state is valid until the history or
+  // ActiveState next changes.
   const std::string& GetComment(int AIndex) const { return State(AIndex).Comment(); }
   TDataState& State(int AIndex) const;
 
@@ -104,9 +105,18 @@ public:
   TUndoManagerChangeEvent OnChange;
 
 private:
-  void Change();
+  using TStateList = std::vector<std::unique_ptr<TDataState>>;
 
-  std::vector<std::unique_ptr<TDataState>> FStateList;
+  void Change();
+  // A snapshot of a large document costs more in the kernel's first touch of new memory than in the
+  // writing: the largest state the history lets go keeps its memory for the next capture. The peak
+  // stays what it is without this: the history plus the state being taken.
+  std::unique_ptr<TDataState> NewState();
+  void Release(std::unique_ptr<TDataState> AState);
+  void Release(TStateList::iterator AFirst, TStateList::iterator ALast);
+
+  TStateList FStateList;
+  std::unique_ptr<TDataState> FSpare;
   int FActiveState = -1;
   int FMaxCount = 10;
   bool FEnabled = true;
