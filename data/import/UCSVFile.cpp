@@ -50,10 +50,9 @@ const std::vector<std::string_view>& TCSVSplitter::Split(std::string_view ALine,
   const char D = FDelimiter;
   const bool Aligned = D == ' ';
   size_t P = 0;
-  const size_t N = ALine.size();
   if (Aligned) {
-    while (P < N && ALine[P] == ' ') ++P;
-    while (N > P && ALine[N - 1] == ' ') ALine.remove_suffix(1);
+    while (P < ALine.size() && ALine[P] == ' ') ++P;
+    while (ALine.size() > P && ALine.back() == ' ') ALine.remove_suffix(1);
   }
   const size_t End = ALine.size();
   for (;;) {

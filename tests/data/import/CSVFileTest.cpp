@@ -166,6 +166,10 @@ TEST(CSVFileTest, SplittingAndNumbers) {
   EXPECT_EQ(Split.Split("a,,b,", 1), (V{"a", "", "b", ""}));
   EXPECT_EQ(Split.Split("\"x,\"\"y\"\"\" dropped,z", 1), (V{"x,\"y\"", "z"}));
   EXPECT_EQ(Split.Split("\"open", 1), V{"open"});
+  // Aligned columns: blanks around the line and runs of blanks between fields are no fields.
+  TCSVSplitter Aligned(' ', '"');
+  EXPECT_EQ(Aligned.Split("  1.5   2  x  ", 1), (V{"1.5", "2", "x"}));
+  EXPECT_EQ(Aligned.Split("    ", 1), V{""});
   struct TNum {
     const char* Text;
     char Decimal;
