@@ -4,13 +4,17 @@
 // file bench/export.py hands vlxexport and whose export XML it hands xsltproc.
 // BM_Export: what vlxexport does for one file (read, export through the filter, atomic write).
 // BM_ExportStages: the same work with a clock between stages: reading the document, the writer's
-// tree, compiling the sheet, the transformation, serialising the result, writing the file, freeing.
+// tree, compiling the sheet, the transformation, serialising the result, writing the file, freeing;
+// once more for "peaks" with glibc's fast bins off (small blocks merged as they are freed).
+// BM_TreeTextStages: the export XML written from the writer's tree directly, without the copying
+// sheet of the "xml" filter.
 // BM_ParsedStages: the route of an outside processor: the export XML parsed from its text, then the
 // same sheet, written without the atomic replacement.
-// Stage counters are CPU milliseconds of this thread (page faults included); tree_MB is the
-// memory the tree holds. Both staged runs check that they wrote what BM_Export wrote.
-// 100 curves, not 1000: the export XML holds some 60 bytes of text and a tree of some 850 bytes
-// per value, and the 1000-curve tree (24 GB) does not fit this machine.
+// Stage counters are CPU milliseconds of this thread (page faults included); tree_MB is the memory
+// the tree holds. Every run starts on memory given back to the system, as a new process does. The
+// staged runs check that they wrote what BM_Export wrote.
+// 100 curves, not 1000: the export XML holds some 60 bytes of text and its tree some 900 bytes per
+// value, and the 1000-curve tree (24 GB) does not fit this machine.
 #include "BenchDocument.h"
 #include "UAtomicFile.h"
 #include "UDataExportFilter.h"
@@ -25,6 +29,7 @@
 #include <libxslt/xsltInternals.h>
 #include <malloc.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -82,6 +87,30 @@ void ReleaseFreedMemory(benchmark::State& AState) {
   malloc_trim(0);
   AState.ResumeTiming();
 }
+
+// glibc keeps small freed blocks apart and merges them all at the next larger request: merged here,
+// so that the cost lands on the freeing that caused it (vlxexport pays it when it frees the
+// document, just before exiting).
+void MergeFreedBlocks() {
+  void* Block = std::malloc(4096);
+  benchmark::DoNotOptimize(Block);
+  std::free(Block);
+}
+
+// With AOff, small blocks are merged as they are freed instead (for as long as the object lives).
+class TFastBinsOff {
+public:
+  explicit TFastBinsOff(bool AOff) : FOff(AOff) {
+    if (FOff) mallopt(M_MXFAST, 0);
+  }
+  ~TFastBinsOff() {
+    if (FOff) mallopt(M_MXFAST, DefaultMaxFast);
+  }
+
+private:
+  static constexpr int DefaultMaxFast = 64 * static_cast<int>(sizeof(size_t)) / 4;
+  bool FOff;
+};
 
 // CPU time of this thread between laps, summed per stage name over the iterations.
 class TStageClock {
@@ -160,6 +189,7 @@ TMemoryStream RunSheets(const TDataExportFilter& AFilter, TXmlDocument ADoc, TSt
     Result.reset();
     ADoc.reset();
     Style.reset();
+    MergeFreedBlocks();
     AClock.Lap("free");
     if (K + 1 < Files.size()) {
       ADoc = LoadDOMDocument(Buffer.Memory(), static_cast<size_t>(Buffer.Size()), Files[K]);
@@ -200,32 +230,47 @@ void BM_Export(benchmark::State& AState) {
   AState.counters["out_MB"] = static_cast<double>(fs::file_size(Out)) / 1e6;
 }
 
+// The document's tree as the writer builds it, read first; with a clock lap after each.
+TXmlDocument ReadTree(std::unique_ptr<TDataStore>& ADocument, TStageClock& AClock, double& ATreeMB) {
+  ADocument = TDataStore::ReadFromFile(DocumentFile, false);
+  AClock.Lap("read");
+  const double Before = AllocatedMB();
+  TMemoryStream Unused;
+  TXmlDocument Tree = TTreeExportWriter(&Unused).Tree(ADocument.get());
+  ATreeMB += AllocatedMB() - Before;
+  AClock.Lap("tree");
+  return Tree;
+}
+
+// As ExportToFile writes: a temporary file beside the target, flushed to the disk, renamed over it.
+void WriteAtomically(const std::string& AFileName, TMemoryStream& AContent) {
+  TAtomicFileWriter File(AFileName);
+  File.Stream().WriteBuffer(AContent.Memory(), AContent.Size());
+  File.Commit();
+}
+
 void BM_ExportStages(benchmark::State& AState) {
   RegisterDataClasses();
   EnsureDocumentFile();
   exsltRegisterAll();
   const std::string Name = FilterNames[AState.range(0)];
-  AState.SetLabel(Name);
+  const bool FastBinsOff = AState.range(1) != 0;
+  AState.SetLabel(Name + (FastBinsOff ? " no-fastbins" : ""));
   const auto Filter = LoadShippedFilter(Name);
   const std::string Out = "bench_export_stages_" + Name + "." + Filter->OutExt();
   TStageClock Clock;
   double TreeMB = 0;
   malloc_trim(0);
+  TFastBinsOff FastBins(FastBinsOff);
   for (auto _ : AState) {
     Clock.Restart();
-    auto Document = TDataStore::ReadFromFile(DocumentFile, false);
-    Clock.Lap("read");
-    const double Before = AllocatedMB();
-    TMemoryStream Unused;
-    TXmlDocument Tree = TTreeExportWriter(&Unused).Tree(Document.get());
-    TreeMB += AllocatedMB() - Before;
-    Clock.Lap("tree");
+    std::unique_ptr<TDataStore> Document;
+    TXmlDocument Tree = ReadTree(Document, Clock, TreeMB);
     TMemoryStream Output = RunSheets(*Filter, std::move(Tree), Clock);
-    TAtomicFileWriter File(Out);
-    File.Stream().WriteBuffer(Output.Memory(), Output.Size());
-    File.Commit();
+    WriteAtomically(Out, Output);
     Clock.Lap("write");
     Document.reset();
+    MergeFreedBlocks();
     Clock.Lap("free");
     ReleaseFreedMemory(AState);
     Clock.Restart();
@@ -233,6 +278,40 @@ void BM_ExportStages(benchmark::State& AState) {
   Clock.Report(AState);
   AState.counters["tree_MB"] = benchmark::Counter(TreeMB, benchmark::Counter::kAvgIterations);
   CheckAgainstExport(AState, *Filter, Name, Out);
+}
+
+// What the "xml" filter's copying sheet costs: the writer's tree written as indented text
+// directly, as saving a document through the identity sheet does; the same bytes.
+void BM_TreeTextStages(benchmark::State& AState) {
+  RegisterDataClasses();
+  EnsureDocumentFile();
+  AState.SetLabel("xml tree-text");
+  const auto Filter = LoadShippedFilter("xml");
+  const std::string Out = "bench_export_treetext.xml";
+  TStageClock Clock;
+  double TreeMB = 0;
+  malloc_trim(0);
+  for (auto _ : AState) {
+    Clock.Restart();
+    std::unique_ptr<TDataStore> Document;
+    TXmlDocument Tree = ReadTree(Document, Clock, TreeMB);
+    TMemoryStream Output;
+    SaveDOMDocumentToStream(Tree.get(), Output);
+    Clock.Lap("serialise");
+    Tree.reset();
+    MergeFreedBlocks();
+    Clock.Lap("free");
+    WriteAtomically(Out, Output);
+    Clock.Lap("write");
+    Document.reset();
+    MergeFreedBlocks();
+    Clock.Lap("free");
+    ReleaseFreedMemory(AState);
+    Clock.Restart();
+  }
+  Clock.Report(AState);
+  AState.counters["tree_MB"] = benchmark::Counter(TreeMB, benchmark::Counter::kAvgIterations);
+  CheckAgainstExport(AState, *Filter, "xml", Out);
 }
 
 void BM_ParsedStages(benchmark::State& AState) {
@@ -278,7 +357,8 @@ void BM_ParsedStages(benchmark::State& AState) {
 // Seconds per run: one iteration each, the median of a few.
 BENCHMARK(BM_WriteDocument)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export)->DenseRange(0, 1)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ExportStages)->DenseRange(0, 1)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportStages)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeTextStages)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParsedStages)->DenseRange(0, 1)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

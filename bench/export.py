@@ -13,7 +13,7 @@ xsltproc) and of CPU time (user + system, steadier on a shared machine), peak me
 process. Both outputs of a filter must be the same bytes: they come from the same library and sheet,
 and the text of the export XML, parsed back, is the tree vlxexport transforms plus the blanks of its
 indentation, which these sheets never output. With BUILD_FOLDER/bench/bench_export.json (written by
-run.sh) it also prints bench_export's stage-by-stage CPU times of both routes.
+run.sh) it also prints bench_export's stage-by-stage CPU times of each route.
 """
 import json
 import os
@@ -65,39 +65,53 @@ def mb(path):
     return path.stat().st_size / 1e6
 
 
+# Column headings of bench_export's staged runs.
+ROUTES = {"BM_ExportStages": "writer tree", "BM_TreeTextStages": "tree text", "BM_ParsedStages": "parsed text"}
+
+
 def breakdown(json_file):
-    """bench_export's stage medians: {(benchmark, filter): {stage: ms}}."""
-    stages = {}
+    """bench_export's medians: {filter: {column: {stage: ms, ...}}}, columns in ROUTES' order."""
+    tables = {}
     for b in json.loads(json_file.read_text())["benchmarks"]:
         if b.get("run_type") != "aggregate" or b.get("aggregate_name") != "median":
             continue
-        name, _, arg = b["run_name"].partition("/")
-        arg = arg.split("/")[0]
-        if not arg.isdigit():
+        name = b["run_name"].split("/")[0]
+        if name not in ROUTES and name != "BM_Export":
             continue
+        # Labels: the filter, then the variant ("peaks no-fastbins").
+        name_filter, _, variant = b.get("label", "").partition(" ")
         row = {k[:-3]: v for k, v in b.items() if k.endswith("_ms")}
         row["wall"] = b["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1, "s": 1e3}[b["time_unit"]]
         if "tree_MB" in b:
             row["tree_MB"] = b["tree_MB"]
-        stages[(name, FILTERS[int(arg)])] = row
-    return stages
+        column = ROUTES.get(name, "BM_Export") + (f", {variant}" if variant else "")
+        tables.setdefault(name_filter, {})[column] = row
+    for name, columns in tables.items():
+        order = list(ROUTES.values())
+        tables[name] = dict(sorted(columns.items(), key=lambda c: (order.index(c[0].split(",")[0])
+                                                                   if c[0].split(",")[0] in order else len(order), c[0])))
+    return tables
 
 
-def print_breakdown(stages):
-    order = ("read", "tree", "parse", "reparse", "sheet", "transform", "serialise", "write", "free")
-    print("\nbench_export, in process, median CPU ms per stage (wall: the whole run):")
+def print_breakdown(tables):
+    stages = ("read", "tree", "parse", "reparse", "sheet", "transform", "serialise", "write", "free")
+    print("\nbench_export, in process, medians: CPU ms per stage; wall ms of the whole run; tree MB")
     for name in FILTERS:
-        ours, parsed = stages.get(("BM_ExportStages", name)), stages.get(("BM_ParsedStages", name))
-        if ours is None or parsed is None:
+        columns = {k: v for k, v in tables.get(name, {}).items() if k != "BM_Export"}
+        if not columns:
             continue
-        print(f"  filter {name:<6} {'writer tree':>12} {'parsed text':>12}")
-        for stage in order + ("wall", "tree_MB"):
-            if stage in ours or stage in parsed:
-                cells = [f"{row[stage]:12.0f}" if stage in row else f"{'-':>12}" for row in (ours, parsed)]
-                print(f"  {stage:<13}{cells[0]}{cells[1]}")
-        whole = stages.get(("BM_Export", name))
+        width = max(12, *(len(c) + 1 for c in columns))
+        print(f"  filter {name:<7}" + "".join(f"{c:>{width}}" for c in columns))
+        for stage in stages + ("total", "wall", "tree_MB"):
+            cells = []
+            for row in columns.values():
+                value = sum(row.get(s, 0) for s in stages) if stage == "total" else row.get(stage)
+                cells.append(f"{value:>{width}.0f}" if value is not None else f"{'-':>{width}}")
+            if any(c.strip() != "-" for c in cells):
+                print(f"  {stage:<14}" + "".join(cells))
+        whole = tables[name].get("BM_Export")
         if whole is not None:
-            print(f"  {'BM_Export':<13}{whole['wall']:12.0f}   (the same export without the stage clock)")
+            print(f"  {'BM_Export':<14}{whole['wall']:>{width}.0f}   wall ms: the same export without the stage clock")
 
 
 def main():
