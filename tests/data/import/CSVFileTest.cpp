@@ -182,7 +182,9 @@ TEST(CSVFileTest, SplittingAndNumbers) {
                                          {"", '.', false, 0}, {"+-1", '.', false, 0}, {"1.5x", '.', false, 0}}) {
     double Value = -1;
     EXPECT_EQ(ParseCSVNumber(N.Text, N.Decimal, Value), N.Ok) << N.Text;
-    if (N.Ok) EXPECT_EQ(Value, N.Value) << N.Text;
+    if (N.Ok) {
+      EXPECT_EQ(Value, N.Value) << N.Text;
+    }
   }
 }
 

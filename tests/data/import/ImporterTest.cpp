@@ -1,6 +1,7 @@
 // The import wizard's logic driven as the window drives it: a stand-in window answers the file dialog
 // and records what the porter reports (pages, buttons, visibility, the end), and the document shows
 // what an import adds.
+#include "ArchiveWriter.h"
 #include "DocFixture.h"
 #include "FileFixture.h"
 #include "UARHImportHandler.h"
@@ -336,6 +337,84 @@ TEST_F(TImportFixture, CsvFileEndToEnd) {
   EXPECT_EQ(test::StructureProblem(S), "");
   ASSERT_EQ(UndoManager()->Count(), 1);
   EXPECT_EQ(UndoManager()->GetComment(0), Format(SImporterUndoComment, 2, File));
+}
+
+// Each instrument archive, built by the tests' own writer of the layouts, imported through the wizard
+// with every standard handler registered and the file found by test: experiments grouped and named
+// by cell and kind, the values as stored, the zone computed for the new curves, one undo state.
+TEST_F(TImportFixture, ArchivesEndToEnd) {
+  using test::ARHSlot;
+  // Points inside the document's zone [5, 10]; an STA grid starts at Start mV in steps of Step mV.
+  const test::TPoints First = {{5.5f, 1.0f}, {6.5f, 2.0f}, {7.5f, 4.0f}};
+  const test::TPoints Second = {{5.5f, 1.5f}, {6.5f, 2.5f}, {7.5f, 4.5f}};
+  const test::TPoints Third = {{6.0f, -1.0f}, {9.0f, -2.0f}};
+  auto ValabCurve = [](char AKind, const test::TPoints& P) { return test::ValabCurve(AKind, test::ValabPointsRec(0, P)); };
+  const std::string Valab = test::ValabArchive(
+      0, test::ValabCell('1', ValabCurve('2', First) + ValabCurve('2', Second)) + test::ValabCell('2', ValabCurve('0', Third)));
+  struct TCase {
+    const char* Label;
+    std::string Name;
+    std::string Bytes;
+    std::vector<std::string> NewExps;
+    std::vector<int> CurvesPerExp;
+    std::vector<double> FirstX, FirstY;  // the first curve of the first new experiment
+  };
+  const TCase Cases[] = {
+      {"STA archive", "run.arh",
+       test::ARHArchive(test::ARHWithSlots({ARHSlot(1, 0, 1, {10, 20, 30, 40}, 250, 5000),
+                                            ARHSlot(1, 0, 2, {11, 21, 31, 41}, 250, 5000),
+                                            ARHSlot(2, 1, 1, {7, 8}, 100, 6000)})),
+       {"Cell 1, background", "Cell 2, sample"}, {2, 1}, {5.0, 5.25, 5.5, 5.75}, {10, 20, 30, 40}},
+      {"VALab archive", "run.dat", Valab, {"Cell 0, sample", "Cell 1, background"}, {2, 1}, {5.5, 6.5, 7.5}, {1, 2, 4}},
+      {"VALab container", "packed.dat", test::Container({{"", "notes.txt", "lab notes"}, {"", "data1.dat", Valab}}),
+       {"Cell 0, sample", "Cell 1, background"}, {2, 1}, {5.5, 6.5, 7.5}, {1, 2, 4}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Label);
+    TearDown();
+    SetUp();
+    test::TTempDir Dir;
+    Window.FileName = Dir.File(C.Name);
+    test::SetFileBytes(Window.FileName, std::vector<uint8_t>(C.Bytes.begin(), C.Bytes.end()));
+    Window.FilterIndex = 1;  // "Any file": the handler is found by asking each
+    Importer->AddHandler(std::make_unique<TARHImportHandler>());
+    Importer->AddHandler(std::make_unique<TVAImportHandler>());
+    Importer->AddHandler(std::make_unique<TCSVImportHandler>());
+    Importer->Next();
+    ASSERT_EQ(Importer->Step(), 5) << "one handler takes the file, it has no page, and the curves are offered";
+    Importer->Next();
+    ASSERT_EQ(Importer->Step(), 6);
+    EXPECT_TRUE(Window.NextEnabled);
+    Importer->Next();
+    ASSERT_EQ(Window.Exit, true);
+
+    std::vector<std::string> Names = {"A"};
+    Names.insert(Names.end(), C.NewExps.begin(), C.NewExps.end());
+    EXPECT_EQ(ExpNames(), Names);
+    TDataStore& S = *CurrentDataStore();
+    int Total = 0;
+    for (size_t E = 0; E < C.CurvesPerExp.size(); ++E) {
+      EXPECT_EQ(S.ExpSource()->Items(static_cast<int>(E) + 1)->CurvesSource()->Count(), C.CurvesPerExp[E]);
+      Total += C.CurvesPerExp[E];
+    }
+    const TDataCurveSource* Curve = S.ExpSource()->Items(1)->CurvesSource()->Items(0);
+    const std::vector<double> X = test::XOf(*Curve->CurveSource());
+    ASSERT_EQ(X.size(), C.FirstX.size());
+    for (size_t K = 0; K < X.size(); ++K) EXPECT_NEAR(X[K], C.FirstX[K], 1e-9);
+    EXPECT_EQ(test::YOf(*Curve->CurveSource()), C.FirstY);
+    // Processed: every new curve has its zone cut, without an error.
+    for (int E = 1; E < S.ExpSource()->Count(); ++E) {
+      TDataCurveZoneList& Zones = *S.Zones()->Items(0)->ExpZoneList()->Items(E)->CurvesZone();
+      ASSERT_EQ(Zones.Count(), S.ExpSource()->Items(E)->CurvesSource()->Count());
+      for (int K = 0; K < Zones.Count(); ++K) {
+        EXPECT_GT(Zones.Items(K)->CurvePre()->Count(), 0);
+        EXPECT_EQ(Zones.Items(K)->ErrorState(), etNoError) << Zones.Items(K)->ErrorMessage();
+      }
+    }
+    EXPECT_EQ(test::StructureProblem(S), "");
+    ASSERT_EQ(UndoManager()->Count(), 1);
+    EXPECT_EQ(UndoManager()->GetComment(0), Format(SImporterUndoComment, Total, Window.FileName));
+  }
 }
 
 }  // namespace
