@@ -285,7 +285,7 @@ void BM_ExportStages(benchmark::State& AState) {
 void BM_TreeTextStages(benchmark::State& AState) {
   RegisterDataClasses();
   EnsureDocumentFile();
-  AState.SetLabel("xml tree-text");
+  AState.SetLabel("xml");
   const auto Filter = LoadShippedFilter("xml");
   const std::string Out = "bench_export_treetext.xml";
   TStageClock Clock;
