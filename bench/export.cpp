@@ -204,7 +204,10 @@ void CheckAgainstExport(benchmark::State& AState, const TDataExportFilter& AFilt
                         const std::string& AWritten) {
   const std::string Reference = ExportFileName(AFilter, AName);
   if (!fs::exists(Reference)) return;  // BM_Export filtered out
-  if (FileBytes(Reference) != FileBytes(AWritten)) AState.SkipWithError("the staged export wrote another file than the export");
+  if (FileBytes(Reference) != FileBytes(AWritten))
+    AState.SkipWithError("the staged export wrote another file than the export");
+  else
+    fs::remove(AWritten);  // the same bytes as the reference: not kept (the XML is large)
 }
 
 void BM_WriteDocument(benchmark::State& AState) {

@@ -178,10 +178,16 @@ def main():
               f"  {cpu[0]:>10.0f} {cpu[1]:>10.0f} {cpu[0] / cpu[1]:>6.2f}  {peak[0]:>9.0f} {peak[1]:>9.0f}")
     print(f"ratio = vlxexport / xsltproc; goal: the wall-time ratio at most {GOAL}")
 
+    same = True
     for name, _, _, _, ours, theirs in cases:
         a, b = ours.read_bytes(), theirs.read_bytes()
+        same = same and a == b
         verdict = "byte-identical" if a == b else "DIFFERENT at " + first_difference(a, b)
         print(f"{name}: {ours.name} {mb(ours):.3f} MB, {theirs.name} {mb(theirs):.3f} MB: {verdict}")
+    if same:
+        # Only vlxexport's outputs are kept: the copies are large and hold nothing else.
+        for path in [export_xml] + [c[5] for c in cases] + [step[2] for c in cases for step in c[3][:-1]]:
+            path.unlink(missing_ok=True)
 
     json_file = folder / "bench_export.json"
     if json_file.exists():
