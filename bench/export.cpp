@@ -49,7 +49,9 @@ constexpr char DocumentFile[] = "bench_export_document.vlx";
 const char* const FilterNames[] = {"xml", "peaks"};
 
 // The shipped filters as this build copies them: console/xsl/export beside bench/.
-fs::path FilterFolder() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "console" / "xsl" / "export"; }
+fs::path FilterFolder() {
+  return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "console" / "xsl" / "export";
+}
 
 std::unique_ptr<TDataExportFilter> LoadShippedFilter(const std::string& AName) {
   auto Filter = std::make_unique<TDataExportFilter>();
