@@ -12,7 +12,8 @@ rounds (7 by default) taking turns; medians of wall time (the goal: vlxexport wi
 xsltproc) and of CPU time (user + system, steadier on a shared machine), peak memory of each
 process. Both outputs of a filter must be the same bytes: they come from the same library and sheet,
 and the text of the export XML, parsed back, is the tree vlxexport transforms plus the blanks of its
-indentation, which these sheets never output. With BUILD_FOLDER/bench/bench_export.json (written by
+indentation: the copying sheet writes them where indenting puts the same blanks, the table sheet never
+writes them. With BUILD_FOLDER/bench/bench_export.json (written by
 run.sh) it also prints bench_export's stage-by-stage CPU times of each route.
 """
 import json
