@@ -139,37 +139,10 @@ private:
   std::map<std::string, double> FTotals;
 };
 
-// The tree the export writer hands a filter's first sheet, built as TExportWriter::WriteRoot builds
-// it, but kept instead of transformed so that the stages can be timed apart.
-class TTreeExportWriter : public TVlxExportWriter {
-public:
-  using TVlxExportWriter::TVlxExportWriter;
-  TXmlDocument Tree(TDataObject* ARoot) {
-    FDoc = CreateDOMDocument();
-    FNode = nullptr;
-    FDepth = 0;
-    ARoot->WriteData(*this, false, true);
-    xmlNode* Root = xmlNewDocNode(FDoc.get(), nullptr, BAD_CAST FilerInfo().RootSignature.c_str(), nullptr);
-    if (!Root) throw EXmlUtilsError(SXmlOutOfMemory);
-    xmlDocSetRootElement(FDoc.get(), Root);
-    if (!xmlNewProp(Root, BAD_CAST "type", BAD_CAST XmlRootTypeName) ||
-        !xmlNewProp(Root, BAD_CAST "typeid", BAD_CAST std::to_string(XmlRootTypeID).c_str()))
-      throw EXmlUtilsError(SXmlOutOfMemory);
-    FNode = Root;
-    ARoot->WriteData(*this, true, false);
-    FNode = nullptr;
-    return std::move(FDoc);
-  }
-};
 
-struct TStyleSheetFree {
-  void operator()(xsltStylesheet* A) const { xsltFreeStylesheet(A); }
-};
-using TStyleSheet = std::unique_ptr<xsltStylesheet, TStyleSheetFree>;
-
-TStyleSheet CompileSheet(const std::string& AFileName) {
+TXsltStyleSheet CompileSheet(const std::string& AFileName) {
   TXmlDocument Source = LoadDOMDocument(AFileName);
-  TStyleSheet Style(xsltParseStylesheetDoc(Source.get()));
+  TXsltStyleSheet Style(xsltParseStylesheetDoc(Source.get()));
   if (!Style || Style->errors != 0) throw EXmlUtilsError(Format(SXmlBadStyleSheet, AFileName));
   Source.release();  // freed with the style sheet
   return Style;
@@ -181,7 +154,7 @@ TMemoryStream RunSheets(const TDataExportFilter& AFilter, TXmlDocument ADoc, TSt
   TMemoryStream Buffer;
   const std::vector<std::string>& Files = AFilter.XSLTrans()->Files()->Lines();
   for (size_t K = 0; K < Files.size(); ++K) {
-    TStyleSheet Style = CompileSheet((fs::path(AFilter.XSLDirectory()) / Files[K]).string());
+    TXsltStyleSheet Style = CompileSheet((fs::path(AFilter.XSLDirectory()) / Files[K]).string());
     AClock.Lap("sheet");
     TXmlDocument Result(xsltApplyStylesheet(Style.get(), ADoc.get(), nullptr));
     if (!Result) throw EXmlUtilsError(Format(SXmlTransformFailed, Files[K]));
@@ -241,7 +214,7 @@ TXmlDocument ReadTree(std::unique_ptr<TDataStore>& ADocument, TStageClock& ACloc
   AClock.Lap("read");
   const double Before = AllocatedMB();
   TMemoryStream Unused;
-  TXmlDocument Tree = TTreeExportWriter(&Unused).Tree(ADocument.get());
+  TXmlDocument Tree = TVlxExportWriter(&Unused).BuildTree(ADocument.get());
   ATreeMB += AllocatedMB() - Before;
   AClock.Lap("tree");
   return Tree;

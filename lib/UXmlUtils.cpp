@@ -36,6 +36,9 @@ const char* const XmlIdentityStyleSheet =
     "</xsl:stylesheet>\n";
 
 void TXmlDocFree::operator()(xmlDoc* ADoc) const { xmlFreeDoc(ADoc); }
+void TStyleSheetFree::operator()(xsltStylesheet* A) const { xsltFreeStylesheet(A); }
+void TTransformCtxtFree::operator()(xsltTransformContext* A) const { xsltFreeTransformContext(A); }
+void TSecurityPrefsFree::operator()(xsltSecurityPrefs* A) const { xsltFreeSecurityPrefs(A); }
 
 namespace {
 
@@ -50,15 +53,6 @@ struct TXPathContextFree {
 };
 struct TXPathObjectFree {
   void operator()(xmlXPathObject* A) const { xmlXPathFreeObject(A); }
-};
-struct TStyleSheetFree {
-  void operator()(xsltStylesheet* A) const { xsltFreeStylesheet(A); }
-};
-struct TTransformCtxtFree {
-  void operator()(xsltTransformContext* A) const { xsltFreeTransformContext(A); }
-};
-struct TSecurityPrefsFree {
-  void operator()(xsltSecurityPrefs* A) const { xsltFreeSecurityPrefs(A); }
 };
 
 // Messages the libraries send to their generic error channels, collected for the exception that
@@ -174,12 +168,12 @@ std::vector<char> ReadRest(TStream& AStream) {
 }
 
 // The identity sheet or a compiled copy of the given one (compiling takes the document over).
-std::unique_ptr<xsltStylesheet, TStyleSheetFree> CompileStyleSheet(xmlDoc* AStyleSheet) {
+TXsltStyleSheet CompileStyleSheet(xmlDoc* AStyleSheet) {
   TXmlDocument Source = AStyleSheet ? TXmlDocument(xmlCopyDoc(AStyleSheet, 1))
                                     : CreateDOMDocument(XmlIdentityStyleSheet);
   if (!Source) throw EXmlUtilsError(SXmlOutOfMemory);
   TakeLibraryMessages();
-  std::unique_ptr<xsltStylesheet, TStyleSheetFree> Style(xsltParseStylesheetDoc(Source.get()));
+  TXsltStyleSheet Style(xsltParseStylesheetDoc(Source.get()));
   if (!Style) throw EXmlUtilsError(Format(SXmlBadStyleSheet, TakeLibraryMessages()));
   Source.release();  // owned by the style sheet now
   return Style;
@@ -314,8 +308,8 @@ void SaveDOMDocumentToStream(xmlDoc* ADoc, TStream& AStream, xmlDoc* AStyleSheet
     return;
   }
   auto Style = CompileStyleSheet(AStyleSheet);
-  std::unique_ptr<xsltTransformContext, TTransformCtxtFree> Ctxt(xsltNewTransformContext(Style.get(), ADoc));
-  std::unique_ptr<xsltSecurityPrefs, TSecurityPrefsFree> Security(xsltNewSecurityPrefs());
+  TXsltTransformContext Ctxt(xsltNewTransformContext(Style.get(), ADoc));
+  TXsltSecurityPrefs Security(xsltNewSecurityPrefs());
   if (!Ctxt || !Security) throw EXmlUtilsError(SXmlOutOfMemory);
   for (xsltSecurityOption Option : {XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY, XSLT_SECPREF_READ_NETWORK,
                                     XSLT_SECPREF_WRITE_NETWORK})

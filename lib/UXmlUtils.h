@@ -10,8 +10,10 @@
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
 
-// A compiled style sheet (libxslt), for the one operation here that takes it.
+// libxslt's compiled style sheet, transformation context and security preferences.
 struct _xsltStylesheet;
+struct _xsltTransformContext;
+struct _xsltSecurityPrefs;
 
 #include <cstddef>
 #include <memory>
@@ -48,6 +50,19 @@ struct TXmlDocFree {
   void operator()(xmlDoc* ADoc) const;
 };
 using TXmlDocument = std::unique_ptr<xmlDoc, TXmlDocFree>;
+// Owners of libxslt objects.
+struct TStyleSheetFree {
+  void operator()(::_xsltStylesheet* A) const;
+};
+using TXsltStyleSheet = std::unique_ptr<::_xsltStylesheet, TStyleSheetFree>;
+struct TTransformCtxtFree {
+  void operator()(::_xsltTransformContext* A) const;
+};
+using TXsltTransformContext = std::unique_ptr<::_xsltTransformContext, TTransformCtxtFree>;
+struct TSecurityPrefsFree {
+  void operator()(::_xsltSecurityPrefs* A) const;
+};
+using TXsltSecurityPrefs = std::unique_ptr<::_xsltSecurityPrefs, TSecurityPrefsFree>;
 
 // The root element of a document, or null.
 inline xmlNode* DocumentElement(xmlDoc* ADoc) { return ADoc ? xmlDocGetRootElement(ADoc) : nullptr; }

@@ -18,6 +18,12 @@ int32_t TExportWriter::WriteRoot(TDataObject* ARoot) {
   if (!ARoot) return 0;
   TStream& S = Stream();
   const int64_t P = S.Position();
+  TXmlDocument Doc = BuildTree(ARoot);
+  Filter->TransformToStream(&S, Doc);
+  return static_cast<int32_t>(S.Size() - P);
+}
+
+TXmlDocument TExportWriter::BuildTree(TDataObject* ARoot) {
   FDoc = CreateDOMDocument();
   FNode = nullptr;
   FDepth = 0;
@@ -41,10 +47,7 @@ int32_t TExportWriter::WriteRoot(TDataObject* ARoot) {
     throw EXmlUtilsError(SXmlOutOfMemory);
   FNode = Root;
   ARoot->WriteData(*this, true, false);
-  FNode = nullptr;
-  TXmlDocument Doc = std::move(FDoc);
-  Filter->TransformToStream(&S, Doc);
-  return static_cast<int32_t>(S.Size() - P);
+  return std::move(FDoc);
 }
 
 }  // namespace vlx

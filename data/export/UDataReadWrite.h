@@ -16,6 +16,8 @@ public:
 
   // Writes at the stream's position only once everything succeeded; returns the bytes appended.
   int32_t WriteRoot(TDataObject* ARoot) override;
+  // The tree a filter's first sheet is applied to: ARoot's export under the root element.
+  TXmlDocument BuildTree(TDataObject* ARoot);
   // Nothing for an object whose Exported is etNone; list items come here one by one.
   int32_t WriteObject(const TIDInfo& AIDInfo, TDataObject* AItem, bool ADoWrite, bool ACountSize) override;
 

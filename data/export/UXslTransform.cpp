@@ -24,15 +24,6 @@ namespace vlx {
 
 namespace {
 
-struct TStyleSheetFree {
-  void operator()(xsltStylesheet* A) const { xsltFreeStylesheet(A); }
-};
-struct TTransformCtxtFree {
-  void operator()(xsltTransformContext* A) const { xsltFreeTransformContext(A); }
-};
-struct TSecurityPrefsFree {
-  void operator()(xsltSecurityPrefs* A) const { xsltFreeSecurityPrefs(A); }
-};
 
 constexpr size_t MaxMessages = 8192;
 
@@ -128,15 +119,15 @@ void TransformWithStyleSheetFile(const std::string& AFileName, xmlDoc* ADoc, TSt
   // The document's URL is the file's path: includes, imports and document() resolve beside it.
   TXmlDocument Source = LoadDOMDocument(AFileName);
   TMessageScope Messages;
-  std::unique_ptr<xsltStylesheet, TStyleSheetFree> Style(xsltParseStylesheetDoc(Source.get()));
+  TXsltStyleSheet Style(xsltParseStylesheetDoc(Source.get()));
   if (!Style || Style->errors != 0) {
     if (Style) Source.release();  // freed with the style sheet
     throw EXmlUtilsError(Format(SXmlBadStyleSheet, Messages.Text()));
   }
   Source.release();
 
-  std::unique_ptr<xsltTransformContext, TTransformCtxtFree> Ctxt(xsltNewTransformContext(Style.get(), ADoc));
-  std::unique_ptr<xsltSecurityPrefs, TSecurityPrefsFree> Security(xsltNewSecurityPrefs());
+  TXsltTransformContext Ctxt(xsltNewTransformContext(Style.get(), ADoc));
+  TXsltSecurityPrefs Security(xsltNewSecurityPrefs());
   if (!Ctxt || !Security) throw EXmlUtilsError(SXmlOutOfMemory);
   xsltSetSecurityPrefs(Security.get(), XSLT_SECPREF_WRITE_FILE, DenyWriteFile);
   xsltSetSecurityPrefs(Security.get(), XSLT_SECPREF_CREATE_DIRECTORY, DenyCreateDirectory);

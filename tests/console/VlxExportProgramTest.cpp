@@ -207,7 +207,9 @@ TEST_F(VlxExportProgram, FailuresPerFileAndTheLastOneSetsTheExitCode) {
     const std::string Info = FilterInfo("names.vxf", "txt");
     const std::string B = Body(R);
     ASSERT_TRUE(B.starts_with(Info)) << B;
-    if (!C.Expected.empty()) EXPECT_EQ(B.substr(Info.size()), C.Expected);
+    if (!C.Expected.empty()) {
+      EXPECT_EQ(B.substr(Info.size()), C.Expected);
+    }
     EXPECT_EQ(R.Err, "");
   }
   EXPECT_EQ(ReadText(Dir.File("doc1.txt")), "older export");
