@@ -39,7 +39,7 @@ bench:
 fuzz:
 	bash scripts/install-deps.sh fuzz
 	cmake -S . -B build/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-		-DVLX_SANITIZE=ON -DVLX_FUZZ=ON -DVLX_BUILD_TESTS=OFF -DVLX_BUILD_BENCH=OFF
+		-DVLX_SANITIZE=ON -DVLX_FUZZ=ON -DVLX_BUILD_TESTS=OFF -DVLX_BUILD_BENCH=OFF -DVLX_BUILD_GUI=OFF
 	cmake --build build/fuzz -j $(JOBS)
 	bash fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
 
