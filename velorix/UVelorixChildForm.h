@@ -27,6 +27,8 @@ public:
   virtual void GlobalUpdate() = 0;
   // Rebuilds once when NeedUpdate is set.
   virtual void IdleHandler();
+  // Lets go of everything that points into the current document: it is about to be freed.
+  virtual void DetachDocument() {}
   // The window's geometry as the six workspace items under ANode (relative to the workspace size).
   virtual void SaveWorkspace(xmlNode* ANode, int AWorkspaceWidth, int AWorkspaceHeight);
   // Applies the items found under ANode; a missing item leaves that property as it is.

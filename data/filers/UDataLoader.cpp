@@ -55,14 +55,17 @@ void TDataStore::WriteToStream(TStream& AStream) {
   Writer->WriteRoot(this);
 }
 
-void TDataStore::WriteToFile(const std::string& AFileName) {
+void TDataStore::WriteToFile(const std::string& AFileName, const std::function<void()>& ABeforeReplace) {
   // Decided before the file is touched.
   const TDataWriterClass* WriterClass = GetWriterByType(FFileInfo->FormatType());
   if (!WriterClass) throw EDataLoader(Format(SDataLoaderUnknownFileFormatWrite, BareFileName(AFileName)));
   TAtomicFileWriter File(AFileName);
   std::unique_ptr<TDataWriter> Writer = WriterClass->Create(&File.Stream());
   // The document counts as saved only once the new file has taken the old one's place.
-  WriteDocument(*Writer, [&File] { File.Commit(); });
+  WriteDocument(*Writer, [&File, &ABeforeReplace] {
+    if (ABeforeReplace) ABeforeReplace();
+    File.Commit();
+  });
 }
 
 std::unique_ptr<TDataFileInfo> ReadFileInfo(const std::string& AFileName, bool AIgnoreCRC) {

@@ -157,8 +157,10 @@ public:
   // stamp, no saved mark: snapshots go this way).
   void WriteToStream(TStream& AStream);
   // A document file in the variant of FileInfo's FormatType; an existing file is replaced only by a
-  // complete new one, and only then is the document marked saved.
-  void WriteToFile(const std::string& AFileName);
+  // complete new one, and only then is the document marked saved. ABeforeReplace runs once the new
+  // content is complete, just before it takes the file's place (a backup of the old file is made
+  // there); an exception from it leaves the file as it was.
+  void WriteToFile(const std::string& AFileName, const std::function<void()>& ABeforeReplace = {});
 
   void SendDataChangeNotifyMessage(const TDataMessage& AMessage) override;
   void ReadData(TDataReader& AReader) override;
