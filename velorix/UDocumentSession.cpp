@@ -1,0 +1,253 @@
+#include "UDocumentSession.h"
+
+#include "UDataLoader.h"
+#include "UDataStore.h"
+#include "UFormat.h"
+#include "UPrompter.h"
+#include "UQtUtils.h"
+#include "UUndoManager.h"
+#include "UVelorixOptions.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <algorithm>
+
+namespace vlx {
+
+namespace {
+
+// The hourglass cursor for the life of a scope (only when a window system is there to show it).
+class TWaitCursor {
+public:
+  TWaitCursor() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+      FSet = true;
+    }
+  }
+  ~TWaitCursor() {
+    if (FSet) QGuiApplication::restoreOverrideCursor();
+  }
+  TWaitCursor(const TWaitCursor&) = delete;
+  TWaitCursor& operator=(const TWaitCursor&) = delete;
+
+private:
+  bool FSet = false;
+};
+
+QString BareName(const QString& AFileName) { return QFileInfo(AFileName).fileName(); }
+
+QString FormatQ(const char* AFormat, const QString& AText) { return ToQ(Format(AFormat, FromQ(AText))); }
+
+}  // namespace
+
+QString BackupFileName(const QString& AFileName) { return AFileName + QLatin1String(SBackupExtension); }
+
+TDocumentSession::TDocumentSession(QObject* AParent) : QObject(AParent) {
+  SetUndoManager(std::make_unique<TUndoManager>());
+  UndoManager()->OnChange = [this](TUndoManager* AManager) {
+    emit undoStateChanged(AManager->Enabled() && AManager->ActiveState() > 0,
+                          AManager->Enabled() && AManager->ActiveState() < AManager->Count() - 1);
+  };
+}
+
+TDocumentSession::~TDocumentSession() {
+  if (UndoManager()) UndoManager()->OnChange = nullptr;
+}
+
+void TDocumentSession::SetDataFileName(const QString& AValue) {
+  if (AValue == FDataFileName) return;
+  FDataFileName = AValue;
+  emit dataFileNameChanged(Caption());
+}
+
+QString TDocumentSession::Caption() const {
+  return QLatin1String(SProductTitle) + QStringLiteral(" - ") + BareName(FDataFileName);
+}
+
+void TDocumentSession::InstallDataStore(std::unique_ptr<TDataStore> ADataStore, const QString& AFileName) {
+  // Nothing may still look at the old document when it is freed.
+  emit aboutToReplace();
+  SetDataStore(std::move(ADataStore));
+  TVelorixOptions& Options = TVelorixOptions::Instance();
+  if (TDataStore* Store = CurrentDataStore()) {
+    Store->SetMultiZoneSelection(Options.MultiZoneSelection());
+    Store->SetAverageOnly(Options.AverageOnly());
+  }
+  emit installed();
+  SetDataFileName(AFileName);
+}
+
+void TDocumentSession::ResetUndo(const char* AFormat, const QString& AFileName) {
+  if (TUndoManager* Manager = UndoManager()) {
+    Manager->Reset();
+    Manager->Remember(Format(AFormat, FromQ(AFileName)));
+  }
+}
+
+bool TDocumentSession::NewFile() {
+  if (CurrentDataStore() && !QuerySaveChanges(nullptr)) return false;
+  InstallDataStore(std::make_unique<TDataStore>(), QLatin1String(SUntitled));
+  // A new document has nothing to lose yet, whatever applying the options' flags did to it.
+  if (CurrentDataStore()) CurrentDataStore()->SetDataSaved(true);
+  ResetUndo(SCreatedNewFile, QLatin1String(SUntitled));
+  return true;
+}
+
+bool TDocumentSession::OpenFileWithDialog(QWidget* AParent) {
+  if (!QuerySaveChanges(AParent)) return false;
+  TFileDialogRequest Request;
+  Request.Caption = QLatin1String(SOpenDialogCaption);
+  Request.Filter = ToQ(TDataStore().ReadersFilter());
+  Request.InitialDir = QDir::currentPath();
+  const TFileDialogResult Answer = Prompter().FileDialog(AParent, Request);
+  if (Answer.FileName.isEmpty()) return false;
+  OpenDataFile(Answer.FileName);
+  return true;
+}
+
+void TDocumentSession::OpenDataFile(const QString& AFileName) {
+  const std::string Name = FromQ(AFileName);
+  bool IgnoreCRC = false;
+  std::unique_ptr<TDataFileInfo> Info;
+  {
+    TWaitCursor Wait;
+    try {
+      Info = ReadFileInfo(Name, false);
+    } catch (const EDataLoaderCRC&) {
+    }
+  }
+  if (!Info) {
+    if (Prompter().MessageDlg(QLatin1String(SCRC32Question), TMsgDlgType::mtWarning, mbYes | mbNo) != mrYes) return;
+    IgnoreCRC = true;
+    TWaitCursor Wait;
+    Info = ReadFileInfo(Name, true);
+  }
+  if (Info->FormatVersion() > DataFormatVersion)
+    Prompter().MessageDlg(ToQ(Format(SVersionGreater, FromQ(BareName(AFileName)), Info->FormatVersion(), DataFormatVersion)),
+                          TMsgDlgType::mtWarning, mbOK);
+  std::unique_ptr<TDataStore> Store;
+  {
+    TWaitCursor Wait;
+    Store = TDataStore::ReadFromFile(Name, IgnoreCRC);
+  }
+  const QString FullName = QFileInfo(AFileName).absoluteFilePath();
+  InstallDataStore(std::move(Store), FullName);
+  ResetUndo(SLoadedFromFile, FullName);
+  AddToMRUList(FullName);
+}
+
+void TDocumentSession::CreateBackup(const QString& AFileName) {
+  if (!TVelorixOptions::Instance().CreateBackupFile() || !QFileInfo::exists(AFileName)) return;
+  const QString Backup = BackupFileName(AFileName);
+  if (QFileInfo::exists(Backup)) QFile::remove(Backup);
+  if (!QFile::rename(AFileName, Backup)) throw EVelorixError(SUnableCreateBackup);
+}
+
+void TDocumentSession::WriteDataFile(const QString& AFileName) {
+  TDataStore* Store = CurrentDataStore();
+  if (!Store) return;
+  TWaitCursor Wait;
+  bool BackedUp = false;
+  try {
+    // The backup is made only once the new content is complete, just before it takes the old
+    // file's place.
+    Store->WriteToFile(FromQ(AFileName), [&] {
+      CreateBackup(AFileName);
+      BackedUp = TVelorixOptions::Instance().CreateBackupFile() && !QFileInfo::exists(AFileName);
+    });
+  } catch (...) {
+    // The new file could not take the old one's place: the old content returns from its backup.
+    if (BackedUp && !QFileInfo::exists(AFileName)) QFile::rename(BackupFileName(AFileName), AFileName);
+    throw;
+  }
+}
+
+bool TDocumentSession::SaveDataFile(QWidget* AParent) {
+  if (FDataFileName == QLatin1String(SUntitled)) return SaveDataFileAs(AParent);
+  WriteDataFile(FDataFileName);
+  AddToMRUList(FDataFileName);
+  ResetUndo(SSavedToFile, FDataFileName);
+  return true;
+}
+
+bool TDocumentSession::SaveDataFileAs(QWidget* AParent) {
+  TDataStore* Store = CurrentDataStore();
+  if (!Store) return false;
+  TFileDialogRequest Request;
+  Request.Caption = QLatin1String(SSaveAsDialogCaption);
+  Request.Filter = ToQ(Store->WritersFilter());
+  // The dialog counts its entries from 1, the writers from 0.
+  Request.FilterIndex = std::max(Store->WritersFilterTypeToIndex(Store->FileInfo()->FormatType()), 0) + 1;
+  const QFileInfo Current(FDataFileName);
+  Request.InitialDir = FDataFileName == QLatin1String(SUntitled) ? QDir::currentPath() : Current.absolutePath();
+  Request.FileName = Current.completeBaseName();
+  Request.Save = true;
+  const TFileDialogResult Answer = Prompter().FileDialog(AParent, Request);
+  if (Answer.FileName.isEmpty()) return false;
+  const QString FileName = QFileInfo(Answer.FileName).absoluteFilePath();
+  const TFileFormatType OldType = Store->FileInfo()->FormatType();
+  Store->FileInfo()->SetFormatType(Store->WritersFilterIndexToType(Answer.FilterIndex - 1));
+  try {
+    WriteDataFile(FileName);
+  } catch (...) {
+    // A failed save leaves the document as it was, its format included.
+    Store->FileInfo()->SetFormatType(OldType);
+    throw;
+  }
+  SetDataFileName(FileName);
+  AddToMRUList(FileName);
+  ResetUndo(SSavedToFile, FileName);
+  return true;
+}
+
+bool TDocumentSession::QuerySaveChanges(QWidget* AParent) {
+  TDataStore* Store = CurrentDataStore();
+  if (!Store || Store->DataSaved()) return true;
+  switch (Prompter().MessageDlg(FormatQ(SSaveChangesQuestion, BareName(FDataFileName)), TMsgDlgType::mtWarning,
+                                mbYes | mbNo | mbCancel)) {
+    case mrYes: return SaveDataFile(AParent);
+    case mrNo: return true;
+    default: return false;
+  }
+}
+
+void TDocumentSession::Undo() {
+  Guarded([this] {
+    if (UndoManager()) UndoManager()->Undo();
+    RestoreUndoState();
+  });
+}
+
+void TDocumentSession::Redo() {
+  Guarded([this] {
+    if (UndoManager()) UndoManager()->Redo();
+    RestoreUndoState();
+  });
+}
+
+void TDocumentSession::RestoreUndoState() {
+  TUndoManager* Manager = UndoManager();
+  if (!Manager) return;
+  std::unique_ptr<TDataStore> Store = Manager->GetActiveDataStore();
+  if (Store) InstallDataStore(std::move(Store), FDataFileName);
+}
+
+void TDocumentSession::LoadMRUList() {
+  FMRUList.Load();
+  emit mruListChanged();
+}
+
+void TDocumentSession::AddToMRUList(const QString& AFileName) {
+  struct TNotify {
+    TDocumentSession* Self;
+    ~TNotify() { emit Self->mruListChanged(); }
+  } Notify{this};
+  FMRUList.Add(AFileName, TVelorixOptions::Instance().MRUListCapacity());
+}
+
+}  // namespace vlx

@@ -1,0 +1,139 @@
+// The main window: one MDI frame that owns the current document through its session, the child
+// windows that show it, the actions, menus and tool bars, the workspace and the idle processing.
+#pragma once
+
+#include "UDocumentSession.h"
+#include "UMRUList.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QMdiArea;
+class QMenu;
+class QToolButton;
+
+namespace vlx {
+
+class TVelorixChildForm;
+class TCurveTreeForm;
+
+inline constexpr const char* SNotAvailableYet = "The %1 window is not available yet";
+inline constexpr const char* SWizardNotAvailableYet = "The %1 wizard is not available yet";
+inline constexpr const char* SFatalErrorSimulation = "Fatal error simulation";
+inline constexpr const char* SSaveWorkspaceCaption = "Save Workspace";
+inline constexpr const char* SLoadWorkspaceCaption = "Load Workspace";
+inline constexpr const char* SHelpNotFound = "The user manual was not found: %1";
+inline constexpr const char* SUnableToOpen = "Unable to open %1";
+inline constexpr const char* SAboutCaption = "About Velorix";
+inline constexpr const char* SExamplesFolder = "examples";
+// The addresses of the web site and the bug tracker: settings values that a site may change.
+inline constexpr const char* SWebSiteAddressKey = "Help/WebSiteAddress";
+inline constexpr const char* SBugReportAddressKey = "Help/BugReportAddress";
+inline constexpr const char* SDefaultWebSiteAddress = "https://velorix.org/";
+inline constexpr const char* SDefaultBugReportAddress = "https://velorix.org/bugs/";
+
+// A deferred call armed by a change and run once when the event loop has handled what was already
+// queued, however often it was armed before.
+class TIdleCall : public QObject {
+  Q_OBJECT
+
+public:
+  explicit TIdleCall(std::function<void()> AWork, QObject* AParent = nullptr)
+      : QObject(AParent), FWork(std::move(AWork)) {}
+  void Arm();
+  bool Armed() const { return FArmed; }
+
+private:
+  void Run();
+
+  std::function<void()> FWork;
+  bool FArmed = false;
+};
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+
+public:
+  // AFileName: the document named on the command line, or empty.
+  explicit TMainForm(const QString& AFileName = {}, QWidget* AParent = nullptr);
+  ~TMainForm() override;
+
+  TDocumentSession& Session() { return *FSession; }
+  QString DataFileName() const { return FSession->DataFileName(); }
+  // The title the application shows for itself ("VELORIX" until a document is named).
+  const QString& ApplicationTitle() const { return FApplicationTitle; }
+
+  // The child windows in their order (the ones that exist).
+  const std::vector<TVelorixChildForm*>& ChildForms() const { return FChildForms; }
+  TCurveTreeForm* CurveTreeForm() const { return FCurveTreeForm; }
+
+  // Document lifecycle, as the actions run it.
+  void OpenDataFile(const QString& AFileName);
+  void UpdateChildWindows();
+  void RunIdle();
+
+  // Workspace: applies the one in force; writes the current arrangement to a file.
+  void ChangeWorkspaceFileName();
+  void SaveWorkspace(const QString& AFileName);
+  int WorkspaceWidth() const;
+  int GetHeight() const;
+
+  void ShowStartup();
+  void LoadMRUList();
+
+  // Where the user manual is: the installed copy first, then the build tree's.
+  static QString HelpFileName();
+
+  // The actions by the names the windows and tests use.
+  QAction* Action(const char* AName) const;
+  QMenu* ReopenMenu() const { return FReopenMenu; }
+  QMenu* OpenDropDownMenu() const { return FOpenDropDown; }
+  const std::array<QAction*, MRUMaxCount>& MRUMenuItems() const { return FMRUMenuItems; }
+  const std::array<QAction*, MRUMaxCount>& MRUDropDownMenuItems() const { return FMRUDropDownMenuItems; }
+
+protected:
+  void closeEvent(QCloseEvent* AEvent) override;
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
+private:
+  QAction* NewAction(const char* AName, const char* ACategory, const QString& ACaption, const QString& AHint,
+                     const QKeySequence& AShortcut = {});
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBars();
+  void CreateChildWindows();
+  void AddChildForm(TVelorixChildForm* AForm, QAction* AFormAction);
+  void ActivateChildMenus(TVelorixChildForm* AForm);
+  void FMRUClick(int AIndex);
+  void ChildBoundsChanged(TVelorixChildForm* AForm);
+  void ChildWindowActionExecute(QAction* AAction);
+  void TileWindows(Qt::Orientation AOrientation);
+  void SaveWorkspaceActionExecute();
+  void LoadWorkspaceActionExecute();
+  void ShowAbout();
+  void OpenAddress(const QString& AAddress);
+
+  TDocumentSession* FSession = nullptr;
+  QMdiArea* FMdiArea = nullptr;
+  TIdleCall* FIdleCall = nullptr;
+  QString FApplicationTitle;
+  std::vector<TVelorixChildForm*> FChildForms;
+  TCurveTreeForm* FCurveTreeForm = nullptr;
+  std::array<QAction*, MRUMaxCount> FMRUMenuItems{};
+  std::array<QAction*, MRUMaxCount> FMRUDropDownMenuItems{};
+  QMenu* FFileMenu = nullptr;
+  QMenu* FReopenMenu = nullptr;
+  QMenu* FOpenDropDown = nullptr;
+  QMenu* FToolsMenu = nullptr;
+  QAction* FToolsMenuAction = nullptr;
+  QPointer<QMenu> FChildEditMenu;
+  QPointer<QMenu> FChildViewMenu;
+  bool FApplyingWorkspace = false;
+};
+
+}  // namespace vlx
