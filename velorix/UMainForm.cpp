@@ -3,6 +3,7 @@
 #include "UAtomicFile.h"
 #include "UCurveTreeForm.h"
 #include "UDataStore.h"
+#include "UHelp.h"
 #include "UPreferencesDlg.h"
 #include "UPrompter.h"
 #include "UPropForm.h"
@@ -241,21 +242,16 @@ void TMainForm::CreateActions() {
   A = NewAction("HelpContents", "Help", Tr("&Contents"), Tr("Help Contents|Help Contents"), QKeySequence(Qt::Key_F1));
   A->setIcon(Icon(QStyle::SP_DialogHelpButton));
   connect(A, &QAction::triggered, this, [this] {
-    Guarded([this] {
-      const QString Manual = HelpFileName();
-      if (Manual.isEmpty())
-        throw EVelorixError(FromQ(QString::fromLatin1(SHelpNotFound).arg(QStringLiteral("index.html"))));
-      OpenAddress(QUrl::fromLocalFile(Manual).toString());
-    });
+    Guarded([] { ShowHelpContents(); });
   });
   A = NewAction("VisitWebSiteAction", "Help", Tr("&Visit Velorix's Web Site"), Tr("Visit Velorix's Web Site"));
   connect(A, &QAction::triggered, this, [this] {
-    Guarded([this] { OpenAddress(QSettings().value(SWebSiteAddressKey, SDefaultWebSiteAddress).toString()); });
+    Guarded([] { OpenAddress(QSettings().value(SWebSiteAddressKey, SDefaultWebSiteAddress).toString()); });
   });
   A = NewAction("BugReportAction", "Help", Tr("&Bug Report"),
                 Tr("If you think you have found a new bug in Velorix, please report it to the bug tracker."));
   connect(A, &QAction::triggered, this, [this] {
-    Guarded([this] { OpenAddress(QSettings().value(SBugReportAddressKey, SDefaultBugReportAddress).toString()); });
+    Guarded([] { OpenAddress(QSettings().value(SBugReportAddressKey, SDefaultBugReportAddress).toString()); });
   });
   A = NewAction("AboutAction", "Help", Tr("About..."), Tr("About|Information about Velorix"));
   connect(A, &QAction::triggered, this, [this] { Guarded([this] { ShowAbout(); }); });
@@ -567,18 +563,6 @@ void TMainForm::ShowStartup() {
       default: break;
     }
   });
-}
-
-QString TMainForm::HelpFileName() {
-  const QString AppDir = QCoreApplication::applicationDirPath();
-  for (const QString& Candidate : {AppDir + QStringLiteral("/../share/doc/velorix/index.html"),
-                                   AppDir + QStringLiteral("/doc/index.html"), QStringLiteral(VLX_SOURCE_DIR "/doc/manual/index.html")})
-    if (QFileInfo(Candidate).isFile()) return QFileInfo(Candidate).absoluteFilePath();
-  return {};
-}
-
-void TMainForm::OpenAddress(const QString& AAddress) {
-  if (!Prompter().OpenUrl(AAddress)) throw EVelorixError(FromQ(QString::fromLatin1(SUnableToOpen).arg(AAddress)));
 }
 
 void TMainForm::ShowAbout() {

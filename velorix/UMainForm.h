@@ -27,8 +27,6 @@ inline constexpr const char* SWizardNotAvailableYet = "The %1 wizard is not avai
 inline constexpr const char* SFatalErrorSimulation = "Fatal error simulation";
 inline constexpr const char* SSaveWorkspaceCaption = "Save Workspace";
 inline constexpr const char* SLoadWorkspaceCaption = "Load Workspace";
-inline constexpr const char* SHelpNotFound = "The user manual was not found: %1";
-inline constexpr const char* SUnableToOpen = "Unable to open %1";
 inline constexpr const char* SAboutCaption = "About Velorix";
 inline constexpr const char* SExamplesFolder = "examples";
 // The addresses of the web site and the bug tracker: settings values that a site may change.
@@ -86,9 +84,6 @@ public:
   void ShowStartup();
   void LoadMRUList();
 
-  // Where the user manual is: the installed copy first, then the build tree's.
-  static QString HelpFileName();
-
   // The actions by the names the windows and tests use.
   QAction* Action(const char* AName) const;
   QMenu* ReopenMenu() const { return FReopenMenu; }
@@ -116,7 +111,6 @@ private:
   void SaveWorkspaceActionExecute();
   void LoadWorkspaceActionExecute();
   void ShowAbout();
-  void OpenAddress(const QString& AAddress);
 
   TDocumentSession* FSession = nullptr;
   QMdiArea* FMdiArea = nullptr;
