@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <QListWidget>
 #include <QPushButton>
 #include <QMdiArea>
@@ -430,6 +432,88 @@ TEST_F(MainFormTest, WelcomeDialogChoicesAreActedOn) {
   EXPECT_EQ(Main->DataFileName().toStdString(), Name);
   EXPECT_EQ(CurrentDataStore()->ExpSource()->Count(), 1);
   EXPECT_FALSE(TVelorixOptions::Instance().ShowStartupForm());
+}
+
+}  // namespace
+}  // namespace vlx
+
+namespace vlx {
+namespace {
+
+// A user's session end to end, for the sanitizers: open the example, edit in the tree (a box, a
+// rename, a delete), undo, redo, save in every format, reopen each file.
+TEST_F(MainFormTest, ScriptedUseOpenEditUndoRedoSaveReopen) {
+  TVelorixOptions::Instance().SetShowStartupForm(false);
+  TVelorixOptions::Instance().SetAverageOnly(false);
+  Start(QStringLiteral(VLX_SOURCE_DIR "/examples/example.vlx"));
+  TCurveTreeForm* Tree = Main->CurveTreeForm();
+  TDataExpList* Exps = CurrentDataStore()->ExpSource();
+  ASSERT_GE(Exps->Count(), 2);
+  const int ExpCount = Exps->Count();
+  const std::string FirstName = Exps->Items(0)->Name();
+
+  // Processed off for the first experiment through its box.
+  auto* ExpNode = Tree->FindNode<TTreeNodeExp>(Exps->Items(0));
+  ASSERT_NE(ExpNode, nullptr);
+  ExpNode->CheckBoxClick(1);
+  Settle();
+  EXPECT_TRUE(A("UndoAction")->isEnabled());
+
+  // Rename through the tree's edit box.
+  ExpNode = Tree->FindNode<TTreeNodeExp>(CurrentDataStore()->ExpSource()->Items(0));
+  ASSERT_NE(ExpNode, nullptr);
+  Tree->CurveTreeView->setCurrentItem(ExpNode);
+  Tree->ARename->trigger();
+  Settle();
+  auto* Editor = Tree->CurveTreeView->findChild<QLineEdit*>();
+  ASSERT_NE(Editor, nullptr);
+  Editor->setText("Renamed");
+  QTest::keyClick(Editor, Qt::Key_Return);
+  Settle();
+  EXPECT_EQ(CurrentDataStore()->ExpSource()->Items(0)->Name(), "Renamed");
+
+  // Delete the second experiment, confirmed.
+  auto* Second = Tree->FindNode<TTreeNodeExp>(CurrentDataStore()->ExpSource()->Items(1));
+  ASSERT_NE(Second, nullptr);
+  Tree->CurveTreeView->setCurrentItem(Second);
+  Prompter->Answers = {mrYes};
+  Tree->ADelete->trigger();
+  Settle();
+  EXPECT_EQ(CurrentDataStore()->ExpSource()->Count(), ExpCount - 1);
+
+  // Back to the start and forward again; every window follows the replaced document.
+  for (int I = 0; I < 3; ++I) A("UndoAction")->trigger();
+  Settle();
+  EXPECT_EQ(CurrentDataStore()->ExpSource()->Count(), ExpCount);
+  EXPECT_EQ(CurrentDataStore()->ExpSource()->Items(0)->Name(), FirstName);
+  EXPECT_NE(Tree->FindNode<TTreeNodeExp>(CurrentDataStore()->ExpSource()->Items(0)), nullptr);
+  for (int I = 0; I < 3; ++I) A("RedoAction")->trigger();
+  Settle();
+  EXPECT_EQ(CurrentDataStore()->ExpSource()->Count(), ExpCount - 1);
+  EXPECT_EQ(CurrentDataStore()->ExpSource()->Items(0)->Name(), "Renamed");
+
+  // Every writer's format, then each file reopened with the same content.
+  const QStringList Filter = FilterToQt(QString::fromStdString(CurrentDataStore()->WritersFilter()));
+  ASSERT_EQ(Filter.size(), 4);
+  QStringList Saved;
+  for (int Index = 1; Index <= Filter.size(); ++Index) {
+    const QString Name = QString::fromStdString(Dir.File("saved" + std::to_string(Index)));
+    Prompter->FileAnswers.push_back({Name + FilterDefaultExt(QString::fromStdString(CurrentDataStore()->WritersFilter()), Index), Index});
+    A("SaveFileAsAction")->trigger();
+    Saved << Main->DataFileName();
+    EXPECT_FALSE(A("UndoAction")->isEnabled());
+  }
+  for (const QString& Name : Saved) {
+    SCOPED_TRACE(Name.toStdString());
+    A("NewFileAction")->trigger();
+    Main->OpenDataFile(Name);
+    Settle();
+    ASSERT_EQ(Main->DataFileName(), Name);
+    EXPECT_EQ(CurrentDataStore()->ExpSource()->Count(), ExpCount - 1);
+    EXPECT_EQ(CurrentDataStore()->ExpSource()->Items(0)->Name(), "Renamed");
+    EXPECT_NE(Tree->FindNode<TTreeNodeExp>(CurrentDataStore()->ExpSource()->Items(0)), nullptr);
+  }
+  EXPECT_EQ(Prompter->Messages.size(), 1u);  // the delete question only
 }
 
 }  // namespace
