@@ -93,14 +93,16 @@ private:
   void CloseChooser();
   // The working-copy declaration of the document's declaration at AIndex (by identity), or null.
   TDataParamDecl* WorkDeclOf(int AIndex) const;
-  void BindLink();
+  void MergeWorkCopy();
 
   std::unique_ptr<TDataParamDeclList> WorkCopyParamDeclList;
   std::unique_ptr<TDataLinkParamDeclList> DataLink;
   TDataParamDeclList* FDataParamDeclList = nullptr;
   QPointer<QPushButton> FDefaultButton;
-  // The declaration row the chooser lies over.
+  // The declaration row the chooser lies over; -1 while it is hidden.
   int FChooserRow = -1;
+  // The document list's next identity at the last merge: copies below it came from the document.
+  uint32_t FMergedNextID = 0;
 };
 
 }  // namespace vlx

@@ -65,6 +65,9 @@ public:
   // The editor's text when the edit ends (Enter, or another cell selected).
   std::function<void(int ACol, int ARow, const QString& AText)> OnSetEditText;
 
+  // A string grid has no search by typing: keys start edits.
+  void keyboardSearch(const QString&) override {}
+
 private:
   QTableWidgetItem* CellItem(int ACol, int ARow, bool ACreate);
   const QTableWidgetItem* CellItem(int ACol, int ARow) const;
