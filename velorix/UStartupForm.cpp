@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace vlx {
@@ -133,6 +134,15 @@ void TStartupForm::OKButtonClick() {
   FResult = Outcome.Result;
   FResultFileName = Outcome.FileName;
   accept();
+}
+
+void TStartupForm::showEvent(QShowEvent* AEvent) {
+  QDialog::showEvent(AEvent);
+  if (const QScreen* Screen = screen()) {
+    QRect Frame = frameGeometry();
+    Frame.moveCenter(Screen->availableGeometry().center());
+    move(Frame.topLeft());
+  }
 }
 
 bool TStartupForm::eventFilter(QObject* AWatched, QEvent* AEvent) {

@@ -61,6 +61,8 @@ public:
 
 protected:
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+  // Centred on the screen, not on the main window.
+  void showEvent(QShowEvent* AEvent) override;
 
 private:
   void RadioButtonClick(QRadioButton* AButton);

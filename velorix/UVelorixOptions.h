@@ -108,7 +108,7 @@ private:
   QString ReadString(TVelorixOption AOption) const;
   void WriteString(TVelorixOption AOption, const QString& AValue);
 
-  mutable QSettings FOptionRegistry;
+  QSettings FOptionRegistry;
   TXmlDocument FWorkspaceXML;
 
   static std::unique_ptr<TVelorixOptions>& Held();

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -222,6 +223,21 @@ TEST_F(FileAssociationFilesTest, RunsTheUpdateProgramsThatExist) {
   RegisterVLXFileAssociation("/opt/velorix/bin/velorix", Extensions);
   EXPECT_EQ(QString::fromUtf8(ReadAll(Log)), "mime " + Data.path() + "/mime\nmime " + Data.path() + "/mime\ndesktop " +
                                                  Data.path() + "/applications\n");
+}
+
+// The desktop's own programs accept what is written: the type gets its definition, the entry its
+// place in the applications' cache.
+TEST(FileAssociationDesktopTest, TheDesktopProgramsAcceptThePackageAndTheEntry) {
+  if (QStandardPaths::findExecutable(SUpdateMimeDatabase).isEmpty() ||
+      QStandardPaths::findExecutable(SUpdateDesktopDatabase).isEmpty())
+    GTEST_SKIP() << "the shared-mime-info and desktop-file-utils programs are not installed";
+  QTemporaryDir Data;
+  TEnvScope DataHome("XDG_DATA_HOME", Data.path().toUtf8());
+  RegisterVLXFileAssociation("/opt/My Programs/velorix", {".vlx", ".vlxx"});
+  EXPECT_TRUE(QFileInfo::exists(Data.filePath("mime/application/x-velorix-vlx.xml")));
+  EXPECT_TRUE(QFileInfo::exists(Data.filePath("mime/application/x-velorix-vlxx.xml")));
+  const QString Cache = QString::fromUtf8(ReadAll(Data.filePath("applications/mimeinfo.cache")));
+  EXPECT_TRUE(Cache.contains("application/x-velorix-vlx=velorix.desktop;")) << Cache.toStdString();
 }
 
 TEST_F(FileAssociationFilesTest, FailingUpdateProgramIsReportedWithItsExitCodeAndErrorOutput) {

@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -95,6 +97,30 @@ TEST_F(StartupFormTest, StartsWithTheExamplesSelectedAndTheOpenButtonChosen) {
   for (int Y = 0; Y < Picture.height() && Blank; Y += 2)
     for (int X = 0; X < Picture.width() && Blank; X += 2) Blank = Picture.pixel(X, Y) == Picture.pixel(0, 0);
   EXPECT_FALSE(Blank);
+}
+
+TEST_F(StartupFormTest, LongRecentFileScrollsSideways) {
+  QListWidget* L = List();
+  EXPECT_EQ(L->horizontalScrollBar()->maximum(), 0);
+  const QString Long = "/data/" + QString(200, 'x') + ".vlx";
+  Form.SetMRUList({Long});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(L->item(StartupFirstRecentItem)->text(), Long);
+  // The whole text can be scrolled into view.
+  EXPECT_GE(L->horizontalScrollBar()->maximum() + L->viewport()->width(),
+            L->fontMetrics().horizontalAdvance(Long));
+}
+
+TEST(StartupFormPlaceTest, CentredOnTheScreenNotOnTheMainWindow) {
+  QWidget MainWindow;
+  MainWindow.setGeometry(10, 10, 300, 200);
+  MainWindow.show();
+  TStartupForm Form(&MainWindow);
+  Form.show();
+  QCoreApplication::processEvents();
+  const QPoint Centre = Form.screen()->availableGeometry().center();
+  EXPECT_LE((Form.frameGeometry().center() - Centre).manhattanLength(), 2)
+      << Form.frameGeometry().center().x() << "," << Form.frameGeometry().center().y();
 }
 
 TEST_F(StartupFormTest, ButtonsAndListFollowEachOther) {
