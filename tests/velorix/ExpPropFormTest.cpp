@@ -164,6 +164,15 @@ TEST(ExpPropForm, DocumentChangesShowWhileTheDialogIsOpen) {
   AddCurve(*Store, 0, 3, 5);
   EXPECT_EQ(Form.SourseGrid->ColCount(), 4);
   EXPECT_EQ(Form.SourseGrid->Cells(3, 1), QStringLiteral("5"));
+
+  // The end of an update of the experiment: edits not yet applied give way to the document's values.
+  Form.show();
+  ASSERT_TRUE(TypeIntoCell(*Form.PropGrid, 1, 0, QStringLiteral("40")));
+  EXPECT_EQ(Form.WorkCopy().Items(0)->Value()->AsString(), "40");
+  Exp.BeginUpdate();
+  Exp.EndUpdate();
+  EXPECT_EQ(Form.WorkCopy().Items(0)->Value()->AsString(), "36.6");
+  EXPECT_EQ(Form.PropGrid->Cells(1, 0), QStringLiteral("36.6"));
 }
 
 }  // namespace

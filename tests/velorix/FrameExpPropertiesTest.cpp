@@ -215,6 +215,12 @@ TEST(FrameExpProperties, DocumentChangesReachTheCopyAndTheTable) {
   H.Decls()->EndUpdate();
   EXPECT_EQ(Idents(H.Frame->WorkCopy()), (std::vector<std::string>{"Temp", "Label", "Volt", "ID4"}));
   EXPECT_EQ(H.Table().Cells(DeclColName, 4), QStringLiteral("Added"));
+
+  // A declaration deleted in the document goes from the copy; one added here stays.
+  H.Frame->AddButton->click();
+  H.Decls()->Delete(1);
+  EXPECT_EQ(Idents(H.Frame->WorkCopy()), (std::vector<std::string>{"Temp", "Volt", "ID4", "ID5"}));
+  EXPECT_EQ(H.Table().Cells(DeclColIdent, 2), QStringLiteral("Volt"));
 }
 
 TEST(FrameExpProperties, OkMergesTheCopyIntoTheDocumentKeepingIdentities) {
