@@ -258,9 +258,7 @@ void TMainForm::CreateActions() {
 
   // Raises past every handler on purpose: the application's last net reports it.
   A = NewAction("FatalErrorSimulationAction", "", Tr("Action"), QString(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F11));
-  connect(A, &QAction::triggered, this, [] {
-    if (TVelorixOptions::Instance().FatalErrorSimulationEnable()) throw EVelorixError(SFatalErrorSimulation);
-  });
+  connect(A, &QAction::triggered, this, &TMainForm::FatalErrorSimulationActionExecute);
 }
 
 void TMainForm::CreateMenus() {
@@ -542,6 +540,10 @@ QString ExamplesFolder() {
 }
 
 }  // namespace
+
+void TMainForm::FatalErrorSimulationActionExecute() {
+  if (TVelorixOptions::Instance().FatalErrorSimulationEnable()) throw EVelorixError(SFatalErrorSimulation);
+}
 
 void TMainForm::ShowStartup() {
   Guarded([this] {

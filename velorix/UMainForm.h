@@ -83,6 +83,9 @@ public:
 
   void ShowStartup();
   void LoadMRUList();
+  // Raises an error past every handler when the option allows it, so that the application's last
+  // net can be seen at work.
+  void FatalErrorSimulationActionExecute();
 
   // The actions by the names the windows and tests use.
   QAction* Action(const char* AName) const;

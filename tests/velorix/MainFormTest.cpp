@@ -404,9 +404,11 @@ TEST_F(MainFormTest, FatalErrorSimulationOnlyWhenEnabled) {
   TVelorixOptions::Instance().SetShowStartupForm(false);
   Start();
   EXPECT_NO_THROW(A("FatalErrorSimulationAction")->trigger());
+  EXPECT_NO_THROW(Main->FatalErrorSimulationActionExecute());
   TVelorixOptions::Instance().SetFatalErrorSimulationEnable(true);
-  // Past every handler: the application's last net reports it.
-  EXPECT_THROW(A("FatalErrorSimulationAction")->trigger(), EVelorixError);
+  // Past every handler: the application's last net reports it. (Called directly: an exception
+  // unwinding through Qt's own frames leaks what they hold.)
+  EXPECT_THROW(Main->FatalErrorSimulationActionExecute(), EVelorixError);
 }
 
 TEST_F(MainFormTest, WelcomeDialogChoicesAreActedOn) {
