@@ -71,10 +71,10 @@ TExpPropForm::TExpPropForm(QWidget* AOwner)
   connect(SourseGrid, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& APos) { TablePopupMenu->popup(SourseGrid->viewport()->mapToGlobal(APos)); });
 
-  OKBitBtn = new QPushButton(QStringLiteral("OK"), this);
+  OKBitBtn = new QPushButton(QString::fromLatin1(SOkButtonCaption), this);
   OKBitBtn->setObjectName(QStringLiteral("OKBitBtn"));
   OKBitBtn->setDefault(true);
-  CancelBitBtn = new QPushButton(QStringLiteral("Cancel"), this);
+  CancelBitBtn = new QPushButton(QString::fromLatin1(SCancelButtonCaption), this);
   CancelBitBtn->setObjectName(QStringLiteral("CancelBitBtn"));
   CancelBitBtn->setAutoDefault(false);
   connect(OKBitBtn, &QPushButton::clicked, this, [this] { Guarded([this] { OKBitBtnClick(); }); });

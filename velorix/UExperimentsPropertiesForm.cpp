@@ -29,10 +29,10 @@ TExperimentsPropertiesForm::TExperimentsPropertiesForm(QWidget* AOwner)
   connect(PropTable, &QTableWidget::currentCellChanged, this,
           [this](int ARow, int ACol, int, int) { PropTableSelectCell(ACol, ARow + PropTable->FixedRows()); });
 
-  OkBitBtn = new QPushButton(QStringLiteral("OK"), this);
+  OkBitBtn = new QPushButton(QString::fromLatin1(SOkButtonCaption), this);
   OkBitBtn->setObjectName(QStringLiteral("OkBitBtn"));
   OkBitBtn->setDefault(true);
-  CancelBitBtn = new QPushButton(QStringLiteral("Cancel"), this);
+  CancelBitBtn = new QPushButton(QString::fromLatin1(SCancelButtonCaption), this);
   CancelBitBtn->setObjectName(QStringLiteral("CancelBitBtn"));
   CancelBitBtn->setAutoDefault(false);
   connect(OkBitBtn, &QPushButton::clicked, this, [this] { Guarded([this] { OkBitBtnClick(); }); });

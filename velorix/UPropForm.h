@@ -27,8 +27,6 @@ inline constexpr const char* SFileFormatVersionLabel = "File Format &Version";
 inline constexpr const char* SProgramVersionLabel = "&Program Version";
 inline constexpr const char* SCreatedLabel = "&Created";
 inline constexpr const char* SLastModifiedLabel = "&Last modified";
-inline constexpr const char* SOkButtonCaption = "OK";
-inline constexpr const char* SCancelButtonCaption = "Cancel";
 inline constexpr const char* SHelpButtonCaption = "Help";
 
 class TPropForm : public QDialog {

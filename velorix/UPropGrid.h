@@ -20,6 +20,9 @@ inline constexpr const char* SValueTypeString = "string";
 inline constexpr const char* SValueTypeFloat = "float";
 // What an empty grid shows in its first cells.
 inline constexpr const char* SEmptyCell = "-";
+// The buttons of the property dialogs.
+inline constexpr const char* SOkButtonCaption = "OK";
+inline constexpr const char* SCancelButtonCaption = "Cancel";
 inline constexpr int PropGridRowHeight = 21;
 
 // "string" for vtString, "float" for vtFloat.

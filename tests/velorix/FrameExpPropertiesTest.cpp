@@ -144,6 +144,17 @@ TEST(FrameExpProperties, TypedTextsGoToTheWorkingCopyAndARefusedOneShowsTheError
   EXPECT_EQ(Work.Name(), "Sample label");
   EXPECT_EQ(H.Frame->WorkCopy().Items(0)->Dimension(), "C");
   EXPECT_FALSE(H.Frame->Editing);
+  // Moving to another cell ends an edit as Enter does.
+  H.Table().SetCurrent(DeclColName, 3);
+  H.Table().edit(H.Table().currentIndex());
+  ASSERT_NE(H.Table().Editor(), nullptr);
+  EXPECT_TRUE(H.Frame->Editing);
+  H.Table().Editor()->setText(QStringLiteral("Potential"));
+  EXPECT_EQ(H.Frame->WorkCopy().Items(2)->Name(), "Voltage");  // not keystroke by keystroke
+  H.Table().SetCurrent(DeclColName, 1);
+  EXPECT_EQ(H.Frame->WorkCopy().Items(2)->Name(), "Potential");
+  EXPECT_EQ(H.Table().Cells(DeclColName, 3), QStringLiteral("Potential"));
+  EXPECT_FALSE(H.Frame->Editing);
   // The document's declarations wait for OK.
   EXPECT_EQ(Idents(*H.Decls()), (std::vector<std::string>{"Temp", "Label", "Volt"}));
   EXPECT_EQ(H.Decls()->Items(0)->Dimension(), "K");
