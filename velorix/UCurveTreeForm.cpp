@@ -1,5 +1,7 @@
 #include "UCurveTreeForm.h"
 
+#include "UExpPropForm.h"
+#include "UExperimentsPropertiesForm.h"
 #include "UFormat.h"
 #include "UPrompter.h"
 #include "UQtUtils.h"
@@ -643,6 +645,17 @@ void TCurveTreeForm::DeleteExecute() {
 
 // ---- properties ----
 
-void TCurveTreeForm::PropertiesExecute() {}
+void TCurveTreeForm::PropertiesExecute() {
+  Guarded([this] {
+    TSourceTreeNode* N = SelectedNode();
+    if (auto* Root = dynamic_cast<TTreeNodeRoot*>(N)) {
+      if (Root->ExpList()) ShowExperimentsProperties(this, Root->ExpList());
+    } else if (auto* ExpNode = dynamic_cast<TTreeNodeExp*>(N)) {
+      if (ExpNode->Exp()) ShowExpProperties(this, *ExpNode->Exp());
+    } else if (auto* CurveNode = dynamic_cast<TTreeNodeCurveSource*>(N)) {
+      if (CurveNode->Curve() && CurveNode->Curve()->OwnerExp()) ShowExpProperties(this, *CurveNode->Curve()->OwnerExp());
+    }
+  });
+}
 
 }  // namespace vlx

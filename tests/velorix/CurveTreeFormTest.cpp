@@ -2,6 +2,8 @@
 
 #include "DocFixture.h"
 #include "ScriptedPrompter.h"
+#include "UExpPropForm.h"
+#include "UExperimentsPropertiesForm.h"
 #include "UQtUtils.h"
 #include "UUndoManager.h"
 
@@ -477,6 +479,42 @@ TEST_F(CurveTreeFormTest, DeletingTheLastCurveDeletesItsExperiment) {
                                                       QStringLiteral("Are you sure want to delete Curve 2?")}));
 }
 
+// The tree holds a node per object of the document, in the document's order, bound to it.
+void ExpectTreeShowsTheDocument(QTreeWidget& ATree, TDataStore& ADoc) {
+  const bool Curves = !ADoc.AverageOnly();
+  ASSERT_EQ(ATree.topLevelItemCount(), 2);
+  auto Bound = [](QTreeWidgetItem* AItem) { return dynamic_cast<TSourceTreeNode*>(AItem)->DataSource(); };
+  QTreeWidgetItem* Root = ATree.topLevelItem(0);
+  TDataExpList& Exps = *ADoc.ExpSource();
+  EXPECT_EQ(Bound(Root), &Exps);
+  ASSERT_EQ(Root->childCount(), Exps.Count());
+  for (int E = 0; E < Exps.Count(); ++E) {
+    EXPECT_EQ(Bound(Root->child(E)), Exps.Items(E));
+    TDataCurveSourceList& CL = *Exps.Items(E)->CurvesSource();
+    ASSERT_EQ(Root->child(E)->childCount(), Curves ? CL.Count() : 0);
+    for (int C = 0; C < Root->child(E)->childCount(); ++C) EXPECT_EQ(Bound(Root->child(E)->child(C)), CL.Items(C));
+  }
+  QTreeWidgetItem* ZonesNode = ATree.topLevelItem(1);
+  TDataZoneList& Zones = *ADoc.Zones();
+  EXPECT_EQ(Bound(ZonesNode), &Zones);
+  ASSERT_EQ(ZonesNode->childCount(), Zones.Count());
+  for (int Z = 0; Z < Zones.Count(); ++Z) {
+    QTreeWidgetItem* ZoneNode = ZonesNode->child(Z);
+    EXPECT_EQ(Bound(ZoneNode), Zones.Items(Z));
+    TDataExpZoneList& EZL = *Zones.Items(Z)->ExpZoneList();
+    ASSERT_EQ(ZoneNode->childCount(), EZL.Count());
+    for (int E = 0; E < EZL.Count(); ++E) {
+      QTreeWidgetItem* EZNode = ZoneNode->child(E);
+      EXPECT_EQ(Bound(EZNode), EZL.Items(E));
+      TDataCurveZoneList& CZL = *EZL.Items(E)->CurvesZone();
+      ASSERT_EQ(EZNode->childCount(), Curves ? CZL.Count() + 1 : 0);
+      if (!Curves) continue;
+      EXPECT_EQ(Bound(EZNode->child(0)), CZL.CurveAverage());
+      for (int C = 0; C < CZL.Count(); ++C) EXPECT_EQ(Bound(EZNode->child(C + 1)), CZL.Items(C));
+    }
+  }
+}
+
 TEST_F(CurveTreeFormTest, ABatchOfStructuralChangesRebuildsOnceAtTheIdleRun) {
   QObject::connect(Form.get(), &TVelorixChildForm::updateRequested, Form.get(), [this] { Form->IdleHandler(); },
                    Qt::QueuedConnection);
@@ -489,9 +527,8 @@ TEST_F(CurveTreeFormTest, ABatchOfStructuralChangesRebuildsOnceAtTheIdleRun) {
   EXPECT_EQ(Form->Rebuilds, 0);
   QCoreApplication::processEvents();
   EXPECT_EQ(Form->Rebuilds, 1);
-  EXPECT_EQ(Tree().topLevelItem(0)->childCount(), 7);
   EXPECT_EQ(Tree().topLevelItem(1)->childCount(), 7);
-  EXPECT_EQ(Tree().topLevelItem(1)->child(6)->childCount(), 7);
+  ExpectTreeShowsTheDocument(Tree(), Doc());
   // A change of a name or a box is followed in place.
   Doc().ExpSource()->Items(6)->SetName("Late");
   Doc().Zones()->Items(6)->SetProcessed(csUnchecked);
@@ -501,12 +538,34 @@ TEST_F(CurveTreeFormTest, ABatchOfStructuralChangesRebuildsOnceAtTheIdleRun) {
   ExpectBoxesFollowTheDocument(Tree());
 }
 
-TEST_F(CurveTreeFormTest, CurveAddedToAnExperimentMarksTheWindow) {
-  Form->SetNeedUpdate(false);
-  AddCurve(Doc(), 1, 10, 3);
-  EXPECT_TRUE(Form->NeedUpdate());
-  Form->IdleHandler();
-  EXPECT_EQ(NodeAt<TTreeNodeExp>({0, 1})->childCount(), 3);
+TEST_F(CurveTreeFormTest, StructuralChangesMarkTheWindowOtherChangesDoNot) {
+  struct TCase {
+    const char* Name;
+    std::function<void()> Change;
+    bool Structural;
+  };
+  const std::vector<TCase> Cases{
+      {"curve added", [this] { AddCurve(Doc(), 1, 10, 3); }, true},
+      {"curve deleted", [this] { Doc().ExpSource()->Items(0)->CurvesSource()->Delete(0); }, true},
+      {"experiment added", [this] { Doc().ExpSource()->AddNew(); }, true},
+      {"zone added", [this] { Doc().Zones()->AddNew()->SetBounds(2, 3); }, true},
+      {"zone deleted", [this] { Doc().Zones()->Delete(0); }, true},
+      {"experiment deleted", [this] { Doc().ExpSource()->Delete(1); }, true},
+      {"average only", [this] { Doc().SetAverageOnly(true); }, true},
+      {"not average only", [this] { Doc().SetAverageOnly(false); }, true},
+      {"name", [this] { Doc().Zones()->Items(0)->SetName("Renamed"); }, false},
+      {"box", [this] { Doc().ExpSource()->Items(0)->SetVisible(csUnchecked); }, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Form->SetNeedUpdate(false);
+    C.Change();
+    EXPECT_EQ(Form->NeedUpdate(), C.Structural);
+    Form->IdleHandler();
+    ExpectTreeShowsTheDocument(Tree(), Doc());
+    ExpectBoxesFollowTheDocument(Tree());
+  }
+  EXPECT_EQ(NodeAt<TTreeNodeZone>({1, 0})->Text(), QStringLiteral("Renamed"));
 }
 
 TEST_F(CurveTreeFormTest, MenusActionsAndHeader) {
@@ -560,6 +619,37 @@ TEST_F(CurveTreeFormTest, MenusActionsAndHeader) {
   Form->ACollapseAll->trigger();
   EXPECT_FALSE(Tree().topLevelItem(0)->isExpanded());
   EXPECT_FALSE(NodeAt<TTreeNodeZone>({1, 1})->isExpanded());
+}
+
+TEST_F(CurveTreeFormTest, PropertiesOfTheRootAnExperimentAndACurve) {
+  // What each run dialog was bound to.
+  std::vector<const TDataObject*> Shown;
+  Prompter->OnExecDialog = [&](QDialog& ADialog) {
+    if (auto* D = qobject_cast<TExpPropForm*>(&ADialog)) Shown.push_back(D->Exp());
+    else if (auto* L = qobject_cast<TExperimentsPropertiesForm*>(&ADialog)) Shown.push_back(L->ExpList());
+    else ADD_FAILURE() << "unexpected dialog";
+    return int(mrCancel);
+  };
+  Form->AExpandAll->trigger();
+  Select(NodeAt<TTreeNodeRoot>({0}));
+  Form->AProperties->trigger();
+  Select(NodeAt<TTreeNodeExp>({0, 1}));
+  Form->AProperties->trigger();
+  // A curve's command shows its experiment; a double click does the same as the command.
+  TTreeNodeCurveSource* Curve = NodeAt<TTreeNodeCurveSource>({0, 0, 1});
+  Select(Curve);
+  Tree().scrollToItem(Curve);
+  const QRect Row = Tree().visualItemRect(Curve);
+  const QPoint At(Row.left() + 70, Row.center().y());
+  QTest::mousePress(Tree().viewport(), Qt::LeftButton, {}, At);
+  QTest::mouseRelease(Tree().viewport(), Qt::LeftButton, {}, At);
+  QTest::mouseDClick(Tree().viewport(), Qt::LeftButton, {}, At);
+  // Nodes without properties show nothing.
+  Select(NodeAt<TTreeNodeZone>({1, 0}));
+  Form->PropertiesExecute();
+  const std::vector<const TDataObject*> Expected{Doc().ExpSource(), Doc().ExpSource()->Items(1),
+                                                 Doc().ExpSource()->Items(0)};
+  EXPECT_EQ(Shown, Expected);
 }
 
 TEST_F(CurveTreeFormTest, DocumentReplacedAfterDetach) {
