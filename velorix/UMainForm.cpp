@@ -119,10 +119,13 @@ TMainForm::TMainForm(const QString& AFileName, QWidget* AParent) : QMainWindow(A
     if (Options.ShowStartupForm()) QMetaObject::invokeMethod(this, &TMainForm::ShowStartup, Qt::QueuedConnection);
   }
   Options.OnChangeWorkspaceFileName = [this] { ChangeWorkspaceFileName(); };
+  // The document dialog's Help button opens the manual.
+  TPropForm::OnHelp = [] { ShowHelpContents(); };
 }
 
 TMainForm::~TMainForm() {
   TVelorixOptions::Instance().OnChangeWorkspaceFileName = nullptr;
+  TPropForm::OnHelp = nullptr;
   // Tearing the windows down activates and hides sub-windows: nothing of that reaches a main window
   // that is half gone.
   disconnect(FMdiArea, nullptr, this, nullptr);

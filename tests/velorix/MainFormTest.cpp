@@ -378,6 +378,14 @@ TEST_F(MainFormTest, HelpWebSiteBugTrackerAbout) {
   ASSERT_EQ(Prompter->OpenedUrls.size(), 1u);
   EXPECT_TRUE(Prompter->OpenedUrls[0].startsWith("file:///"));
   EXPECT_TRUE(Prompter->OpenedUrls[0].endsWith("/index.html"));
+  // The document dialog's Help button opens the same manual.
+  Prompter->OnExecDialog = [](QDialog& ADialog) {
+    ADialog.findChild<QPushButton*>("HelpBtn")->click();
+    return int(mrCancel);
+  };
+  A("PropertiesAction")->trigger();
+  ASSERT_EQ(Prompter->OpenedUrls.size(), 2u);
+  EXPECT_EQ(Prompter->OpenedUrls[1], Prompter->OpenedUrls[0]);
   QSettings().setValue(SWebSiteAddressKey, "https://lab.example/velorix");
   A("VisitWebSiteAction")->trigger();
   EXPECT_EQ(Prompter->OpenedUrls.back(), "https://lab.example/velorix");
