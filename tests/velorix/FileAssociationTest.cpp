@@ -1,5 +1,6 @@
 #include "UFileAssociation.h"
 
+#include "EnvScope.h"
 #include "UFormat.h"
 #include "UQtUtils.h"
 #include "UVlxReadWrite.h"
@@ -21,17 +22,6 @@
 
 namespace vlx::test {
 namespace {
-
-// Sets an environment variable for the life of the scope.
-class TEnvScope {
-public:
-  TEnvScope(const char* AName, const QByteArray& AValue) : FName(AName), FOld(qgetenv(AName)) { qputenv(AName, AValue); }
-  ~TEnvScope() { qputenv(FName, FOld); }
-
-private:
-  const char* FName;
-  QByteArray FOld;
-};
 
 QByteArray ReadAll(const QString& AName) {
   QFile File(AName);

@@ -1,5 +1,6 @@
 #include "UPreferencesDlg.h"
 
+#include "EnvScope.h"
 #include "ScriptedPrompter.h"
 #include "UDataStore.h"
 #include "UFileAssociation.h"
@@ -36,17 +37,6 @@ T* Find(QDialog& ADialog, const char* AName) {
   EXPECT_NE(Widget, nullptr) << AName;
   return Widget;
 }
-
-// Sets an environment variable for the life of the scope.
-class TEnvScope {
-public:
-  TEnvScope(const char* AName, const QByteArray& AValue) : FName(AName), FOld(qgetenv(AName)) { qputenv(AName, AValue); }
-  ~TEnvScope() { qputenv(FName, FOld); }
-
-private:
-  const char* FName;
-  QByteArray FOld;
-};
 
 class PreferencesDlgTest : public ::testing::Test {
 protected:
