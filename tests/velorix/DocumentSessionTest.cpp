@@ -289,3 +289,30 @@ TEST_F(DocumentSessionTest, RecentFileCapacityZeroKeepsTheListEmpty) {
 
 }  // namespace
 }  // namespace vlx
+
+namespace vlx {
+namespace {
+
+// The backup is made only once the new content is complete: a write that fails half way leaves
+// the file and the earlier backup exactly as they were.
+TEST_F(DocumentSessionTest, WriteFailingHalfWayLeavesFileAndBackup) {
+  TVelorixOptions::Instance().SetCreateBackupFile(true);
+  const QString Name = Path("x.vlxx");
+  Change("first");
+  Prompter->FileAnswers.push_back(Chosen(Name, 2));
+  ASSERT_TRUE(Session->SaveDataFileAs(nullptr));
+  Change("second");
+  ASSERT_TRUE(Session->SaveDataFile(nullptr));
+  const std::vector<uint8_t> File = test::FileBytes(Name.toStdString());
+  const std::vector<uint8_t> Backup = test::FileBytes(Dir.File("x.vlxx.bak"));
+  // A control character cannot be stored in XML: the writer stops inside the document.
+  CurrentDataStore()->SetDataAuthor(std::string("bad\x01text"));
+  EXPECT_ANY_THROW(Session->SaveDataFile(nullptr));
+  EXPECT_EQ(test::FileBytes(Name.toStdString()), File);
+  EXPECT_EQ(test::FileBytes(Dir.File("x.vlxx.bak")), Backup);
+  EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"x.vlxx", "x.vlxx.bak"}));
+  EXPECT_FALSE(CurrentDataStore()->DataSaved());
+}
+
+}  // namespace
+}  // namespace vlx
