@@ -15,6 +15,9 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <cstdio>
+
+#include <unistd.h>
 
 namespace vlx {
 
@@ -75,8 +78,12 @@ void TDocumentSession::InstallDataStore(std::unique_ptr<TDataStore> ADataStore, 
   SetDataStore(std::move(ADataStore));
   TVelorixOptions& Options = TVelorixOptions::Instance();
   if (TDataStore* Store = CurrentDataStore()) {
+    // Fitting a document to the options is no change of its content: a file just read still counts
+    // as saved.
+    const bool Saved = Store->DataSaved();
     Store->SetMultiZoneSelection(Options.MultiZoneSelection());
     Store->SetAverageOnly(Options.AverageOnly());
+    Store->SetDataSaved(Saved);
   }
   emit installed();
   SetDataFileName(AFileName);
@@ -92,8 +99,6 @@ void TDocumentSession::ResetUndo(const char* AFormat, const QString& AFileName) 
 bool TDocumentSession::NewFile() {
   if (CurrentDataStore() && !QuerySaveChanges(nullptr)) return false;
   InstallDataStore(std::make_unique<TDataStore>(), QLatin1String(SUntitled));
-  // A new document has nothing to lose yet, whatever applying the options' flags did to it.
-  if (CurrentDataStore()) CurrentDataStore()->SetDataSaved(true);
   ResetUndo(SCreatedNewFile, QLatin1String(SUntitled));
   return true;
 }
@@ -141,37 +146,50 @@ void TDocumentSession::OpenDataFile(const QString& AFileName) {
   AddToMRUList(FullName);
 }
 
-void TDocumentSession::CreateBackup(const QString& AFileName) {
-  if (!TVelorixOptions::Instance().CreateBackupFile() || !QFileInfo::exists(AFileName)) return;
+QString TDocumentSession::CreateBackup(const QString& AFileName) {
+  if (!TVelorixOptions::Instance().CreateBackupFile() || !QFileInfo::exists(AFileName)) return {};
   const QString Backup = BackupFileName(AFileName);
-  if (QFileInfo::exists(Backup)) QFile::remove(Backup);
-  if (!QFile::rename(AFileName, Backup)) throw EVelorixError(SUnableCreateBackup);
+  // Nothing may replace a folder in the backup's place: the save stops here, before anything moved.
+  if (QFileInfo(Backup).isDir()) throw EVelorixError(SUnableCreateBackup);
+  // The old content under a second name, beside the backup: a hard link of the file a symbolic link
+  // points to (it keeps the old content when the new file takes the name), a copy where links are not
+  // possible.
+  const QString Prepared = Backup + QLatin1String(SBackupPreparedSuffix);
+  QFile::remove(Prepared);
+  const QString Source = QFileInfo(AFileName).canonicalFilePath();
+  if (::link(QFile::encodeName(Source).constData(), QFile::encodeName(Prepared).constData()) != 0 &&
+      !QFile::copy(Source, Prepared))
+    throw EVelorixError(SUnableCreateBackup);
+  return Prepared;
 }
 
 void TDocumentSession::WriteDataFile(const QString& AFileName) {
   TDataStore* Store = CurrentDataStore();
   if (!Store) return;
   TWaitCursor Wait;
-  bool BackedUp = false;
+  QString Prepared;
   try {
-    // The backup is made only once the new content is complete, just before it takes the old
+    // The backup is prepared only once the new content is complete, just before it takes the old
     // file's place.
-    Store->WriteToFile(FromQ(AFileName), [&] {
-      CreateBackup(AFileName);
-      BackedUp = TVelorixOptions::Instance().CreateBackupFile() && !QFileInfo::exists(AFileName);
-    });
+    Store->WriteToFile(FromQ(AFileName), [&] { Prepared = CreateBackup(AFileName); });
   } catch (...) {
-    // The new file could not take the old one's place: the old content returns from its backup.
-    if (BackedUp && !QFileInfo::exists(AFileName)) QFile::rename(BackupFileName(AFileName), AFileName);
+    // The old file and the earlier backup are as they were.
+    if (!Prepared.isEmpty()) QFile::remove(Prepared);
     throw;
+  }
+  // One step replaces the earlier backup.
+  if (!Prepared.isEmpty() && std::rename(QFile::encodeName(Prepared).constData(),
+                                         QFile::encodeName(BackupFileName(AFileName)).constData()) != 0) {
+    QFile::remove(Prepared);
+    throw EVelorixError(SUnableCreateBackup);
   }
 }
 
 bool TDocumentSession::SaveDataFile(QWidget* AParent) {
   if (FDataFileName == QLatin1String(SUntitled)) return SaveDataFileAs(AParent);
   WriteDataFile(FDataFileName);
-  AddToMRUList(FDataFileName);
   ResetUndo(SSavedToFile, FDataFileName);
+  AddToMRUList(FDataFileName);
   return true;
 }
 
@@ -200,8 +218,8 @@ bool TDocumentSession::SaveDataFileAs(QWidget* AParent) {
     throw;
   }
   SetDataFileName(FileName);
-  AddToMRUList(FileName);
   ResetUndo(SSavedToFile, FileName);
+  AddToMRUList(FileName);
   return true;
 }
 

@@ -30,6 +30,7 @@ inline constexpr const char* SVersionGreater =
 inline constexpr const char* SUnableCreateBackup = "Unable to create backup file";
 inline constexpr const char* SSaveChangesQuestion = "Save changes to %s?";
 inline constexpr const char* SBackupExtension = ".bak";
+inline constexpr const char* SBackupPreparedSuffix = ".new";
 inline constexpr const char* SOpenDialogCaption = "Open";
 inline constexpr const char* SSaveAsDialogCaption = "Save as";
 
@@ -59,8 +60,10 @@ public:
   bool SaveDataFile(QWidget* AParent);
   bool SaveDataFileAs(QWidget* AParent);
   bool QuerySaveChanges(QWidget* AParent);
-  // Renames an existing AFileName to its backup name when the backup option is on.
-  void CreateBackup(const QString& AFileName);
+  // With the backup option on and AFileName there: keeps its content under the backup name plus
+  // SBackupPreparedSuffix and answers that name (renamed over the backup once the new file is in
+  // place). Raises SUnableCreateBackup when that cannot be done.
+  QString CreateBackup(const QString& AFileName);
 
   // Undo and redo through the undo manager; an error is shown, the program goes on.
   void Undo();

@@ -202,6 +202,13 @@ void TNodeTreeView::closeEditor(QWidget* AEditor, QAbstractItemDelegate::EndEdit
   if (OnEditEnd) OnEditEnd();
 }
 
+void TNodeTreeView::reset() {
+  QTreeWidget::reset();
+  if (!FEditing) return;
+  FEditing = false;
+  if (OnEditEnd) OnEditEnd();
+}
+
 void TNodeTreeView::Edited(const QModelIndex& AIndex, const QString& AText) {
   auto* Node = dynamic_cast<TCustomTreeNode*>(itemFromIndex(AIndex));
   if (!Node) return;

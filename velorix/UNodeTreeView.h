@@ -118,6 +118,8 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
   bool edit(const QModelIndex& AIndex, EditTrigger ATrigger, QEvent* AEvent) override;
   void closeEditor(QWidget* AEditor, QAbstractItemDelegate::EndEditHint AHint) override;
+  // Emptying the tree drops an open edit box without closing it: the edit ends all the same.
+  void reset() override;
 
 private:
   friend class TCustomTreeNode;

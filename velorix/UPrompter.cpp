@@ -1,5 +1,6 @@
 #include "UPrompter.h"
 
+#include "UNumberFormat.h"
 #include "UQtUtils.h"
 
 #include <QApplication>
@@ -61,14 +62,31 @@ public:
       Dialog.setAcceptMode(QFileDialog::AcceptOpen);
       Dialog.setFileMode(QFileDialog::ExistingFile);
     }
+    if (ARequest.Save) {
+      // The dialog adds the chosen entry's extension itself, so that its own overwrite question
+      // is about the file that will be written.
+      const auto SetSuffix = [&Dialog, &ARequest](int AIndex) {
+        Dialog.setDefaultSuffix(FilterDefaultExt(ARequest.Filter, AIndex).mid(1));
+      };
+      SetSuffix(ARequest.FilterIndex);
+      QObject::connect(&Dialog, &QFileDialog::filterSelected, &Dialog,
+                       [&Filters, SetSuffix](const QString& AFilter) { SetSuffix(int(Filters.indexOf(AFilter)) + 1); });
+    }
     if (!ARequest.FileName.isEmpty()) Dialog.selectFile(ARequest.FileName);
     TFileDialogResult Result;
     if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return Result;
     Result.FileName = Dialog.selectedFiles().first();
     Result.FilterIndex = int(Filters.indexOf(Dialog.selectedNameFilter())) + 1;
     if (Result.FilterIndex < 1) Result.FilterIndex = 1;
-    if (ARequest.Save && QFileInfo(Result.FileName).suffix().isEmpty())
-      Result.FileName += FilterDefaultExt(ARequest.Filter, Result.FilterIndex);
+    if (ARequest.Save && QFileInfo(Result.FileName).suffix().isEmpty()) {
+      // A dialog of the desktop's that left the extension out: the question is asked here.
+      const QString Ext = FilterDefaultExt(ARequest.Filter, Result.FilterIndex);
+      if (!Ext.isEmpty() && QFileInfo::exists(Result.FileName + Ext) &&
+          MessageDlg(QString::fromLatin1(SReplaceQuestion).arg(Result.FileName + Ext), TMsgDlgType::mtWarning,
+                     mbYes | mbNo) != mrYes)
+        return {};
+      Result.FileName += Ext;
+    }
     return Result;
   }
 
@@ -146,6 +164,12 @@ bool Guarded(const std::function<void()>& AWork) {
     ShowErrorMessage(QStringLiteral("Unknown error"));
   }
   return false;
+}
+
+void ApplyUserNumberFormat(const QLocale& ALocale) {
+  const QString Sep = ALocale.decimalPoint();
+  const char C = Sep.size() == 1 && Sep[0].unicode() < 0x80 ? char(Sep[0].unicode()) : '.';
+  CurrentNumberFormat().SetDecimalSeparator(TNumberFormat::IsValidDecimalSeparator(C) ? C : '.');
 }
 
 QString WithUserDecimalSeparator(const QString& AText) {

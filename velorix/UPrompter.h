@@ -13,6 +13,8 @@ class QWidget;
 
 namespace vlx {
 
+inline constexpr const char* SReplaceQuestion = "%1 already exists.\rDo you want to replace it?";
+
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
 
 // Buttons of a message box, combined as flags.

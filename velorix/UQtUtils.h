@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QLocale;
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -19,5 +21,9 @@ bool Guarded(const std::function<void()>& AWork);
 
 // A number as the user sees it: '.' replaced by the user's decimal separator.
 QString WithUserDecimalSeparator(const QString& AText);
+
+// Parameter values are shown and typed with the decimal separator of ALocale (the process-wide
+// number format's); a separator it cannot take leaves '.'. Files never depend on it.
+void ApplyUserNumberFormat(const QLocale& ALocale);
 
 }  // namespace vlx

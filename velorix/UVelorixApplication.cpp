@@ -10,6 +10,7 @@
 #include "UVelorixOptions.h"
 
 #include <QApplication>
+#include <QLocale>
 
 namespace vlx {
 
@@ -41,6 +42,7 @@ int RunVelorix(int argc, char** argv) {
   QApplication::setOrganizationName(QLatin1String(SOptionsOrganization));
   QApplication::setApplicationName(QLatin1String(SOptionsApplication));
   RegisterDataClasses();
+  ApplyUserNumberFormat(QLocale());
   int Result = 0;
   {
     TVelorixOptions::Instance();

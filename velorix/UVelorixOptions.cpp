@@ -129,7 +129,14 @@ void TVelorixOptions::SetWorkspaceFileName(const QString& AValue) {
     try {
       Workspace = LoadDOMDocument(FromQ(Name));
       const xmlNode* Root = DocumentElement(Workspace.get());
-      if (!Root || NodeName(Root) != SWorkspaceRoot) Reason = QString::fromUtf8(SWorkspaceFileNoRoot);
+      if (!Root || NodeName(Root) != SWorkspaceRoot) {
+        Reason = QString::fromUtf8(SWorkspaceFileNoRoot);
+      } else {
+        // Every window's items are read now: a text that does not convert would otherwise stop the
+        // workspace each time it is applied (at every resize of the main window).
+        for (const xmlNode* Window = Root->children; Window; Window = Window->next)
+          if (Window->type == XML_ELEMENT_NODE) ReadWorkspaceItems(Window);
+      }
     } catch (const std::exception& E) {
       Reason = QString::fromUtf8(E.what());
     }

@@ -389,6 +389,14 @@ TEST_F(CurveTreeFormTest, RefusedOrCancelledRenameKeepsTheName) {
   EXPECT_EQ(Node->Text(), QStringLiteral("Experiment 1"));
   EXPECT_EQ(Form->ADelete->shortcut(), QKeySequence(Qt::Key_Delete));
   EXPECT_EQ(UndoManager()->Count(), States);
+
+  // The tree rebuilt under an open edit box (an undo, a new document): the edit ends with it.
+  Form->ARename->trigger();
+  ASSERT_NE(EditBox(Tree()), nullptr);
+  EXPECT_TRUE(Form->ADelete->shortcut().isEmpty());
+  Form->GlobalUpdate();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Form->ADelete->shortcut(), QKeySequence(Qt::Key_Delete));
 }
 
 TEST_F(CurveTreeFormTest, CurveNodesCannotBeRenamed) {

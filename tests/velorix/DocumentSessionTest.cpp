@@ -316,3 +316,53 @@ TEST_F(DocumentSessionTest, WriteFailingHalfWayLeavesFileAndBackup) {
 
 }  // namespace
 }  // namespace vlx
+
+namespace vlx {
+namespace {
+
+// A document reached through a symbolic link stays a link; the backup beside the link holds the
+// content before the save.
+TEST_F(DocumentSessionTest, BackupOfADocumentBehindASymbolicLink) {
+  TVelorixOptions::Instance().SetCreateBackupFile(true);
+  auto Doc = test::MakeDocument({1}, 5, {});
+  Doc->FileInfo()->SetFormatType(TFileFormatType::fftBIN);
+  Doc->WriteToFile(Dir.File("real.vlx"));
+  const std::vector<uint8_t> Before = test::FileBytes(Dir.File("real.vlx"));
+  std::filesystem::create_symlink("real.vlx", Dir.File("x.vlx"));
+  Session->OpenDataFile(Path("x.vlx"));
+  Change("second");
+  ASSERT_TRUE(Session->SaveDataFile(nullptr));
+  EXPECT_TRUE(std::filesystem::is_symlink(Dir.File("x.vlx")));
+  EXPECT_FALSE(std::filesystem::is_symlink(Dir.File("x.vlx.bak")));
+  EXPECT_EQ(test::FileBytes(Dir.File("x.vlx.bak")), Before);
+  EXPECT_EQ(TDataStore::ReadFromFile(Dir.File("real.vlx"), false)->ExpSource()->Count(), 2);
+  EXPECT_EQ(Dir.Names(), (std::vector<std::string>{"real.vlx", "x.vlx", "x.vlx.bak"}));
+}
+
+// Fitting a document to the options (which clears a selection) is no change of it.
+TEST_F(DocumentSessionTest, ReadOrHeldDocumentCountsAsSavedWhateverTheOptionsDo) {
+  TVelorixOptions::Instance().SetAverageOnly(true);
+  TVelorixOptions::Instance().SetMultiZoneSelection(false);
+  auto Doc = test::MakeDocument({2, 2}, 5, {{1, 3}});
+  Doc->FileInfo()->SetFormatType(TFileFormatType::fftBIN);
+  Doc->SetAverageOnly(false);
+  Doc->SetMultiZoneSelection(true);
+  Doc->ExpSource()->SetSelected(csChecked);
+  Doc->WriteToFile(Dir.File("sel.vlx"));
+  Session->OpenDataFile(Path("sel.vlx"));
+  EXPECT_TRUE(CurrentDataStore()->AverageOnly());
+  EXPECT_TRUE(CurrentDataStore()->DataSaved());
+  // The same for a document held in memory (an undo state) with its selection.
+  auto Held = test::MakeDocument({2, 2}, 5, {{1, 3}});
+  Held->SetAverageOnly(false);
+  Held->SetMultiZoneSelection(true);
+  Held->ExpSource()->SetSelected(csChecked);
+  Held->SetDataSaved(true);
+  Session->InstallDataStore(std::move(Held), Path("sel.vlx"));
+  EXPECT_TRUE(CurrentDataStore()->DataSaved());
+  EXPECT_TRUE(Session->QuerySaveChanges(nullptr));
+  EXPECT_TRUE(Prompter->Messages.empty());
+}
+
+}  // namespace
+}  // namespace vlx

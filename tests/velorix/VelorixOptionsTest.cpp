@@ -192,18 +192,21 @@ TEST_F(VelorixOptionsTest, UnusableWorkspaceFileGivesTheDefaultWithAWarning) {
   struct TCase {
     const char* File;
     QByteArray Content;
+    const char* Reason;  // null: the reader's own error, or the missing root element
   };
   const TCase Cases[] = {
-      {"text.vlw", "this is not XML"},
-      {"empty.vlw", ""},
-      {"other.vlw", "<?xml version=\"1.0\"?><other-root><CharterForm/></other-root>"},
+      {"text.vlw", "this is not XML", nullptr},
+      {"empty.vlw", "", nullptr},
+      {"other.vlw", "<?xml version=\"1.0\"?><other-root><CharterForm/></other-root>", nullptr},
+      {"item.vlw", "<velorix-workspace><CurveTreeForm><MDIChildVisible>yes</MDIChildVisible></CurveTreeForm></velorix-workspace>",
+       SWorkspaceUnableToConvert},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.File);
     const QString Name = Folder.filePath(C.File);
     WriteFile(Name, C.Content);
     // The reason is the reader's own error, or the missing root element.
-    std::string Reason = SWorkspaceFileNoRoot;
+    std::string Reason = C.Reason ? C.Reason : SWorkspaceFileNoRoot;
     try {
       LoadDOMDocument(FromQ(Name));
     } catch (const std::exception& E) {
