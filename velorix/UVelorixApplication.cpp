@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QScreen>
 
 namespace vlx {
 
@@ -48,6 +49,9 @@ int RunVelorix(int argc, char** argv) {
     TVelorixOptions::Instance();
     const QStringList Arguments = QApplication::arguments();
     TMainForm Main(Arguments.size() > 1 ? Arguments[1] : QString());
+    // The size it returns to from maximized, and the size where nothing maximizes (no window manager).
+    if (const QScreen* Screen = QGuiApplication::primaryScreen())
+      Main.resize(Screen->availableGeometry().size() * 4 / 5);
     Main.showMaximized();
     Result = QApplication::exec();
   }
