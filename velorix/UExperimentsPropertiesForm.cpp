@@ -4,6 +4,7 @@
 #include "UPrompter.h"
 #include "UQtUtils.h"
 
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -160,6 +161,10 @@ void TExperimentsPropertiesForm::RebuildTable() {
     for (int R = 0; R <= ExpCount; ++R) PropTable->SetCellHint(J + 1, R, Hint);
   }
   for (int I = 0; I < ExpCount; ++I) FillRow(I);
+  // Experiment names are read whole, up to a width that leaves room for the parameters.
+  const int Default = PropTable->horizontalHeader()->defaultSectionSize();
+  PropTable->resizeColumnToContents(0);
+  PropTable->setColumnWidth(0, std::clamp(PropTable->columnWidth(0), Default, 300));
 }
 
 QString TExperimentsPropertiesForm::PropTableHint(int ACol) const {

@@ -2,10 +2,12 @@
 // (screenshots/) for people to look at. The test checks only that each picture shows something.
 #include "UMainForm.h"
 
+#include "PropDialogsSupport.h"
 #include "ScriptedPrompter.h"
 #include "UCurveTreeForm.h"
 #include "UDataExps.h"
 #include "UDataStore.h"
+#include "UDataTables.h"
 #include "UExpPropForm.h"
 #include "UExperimentsPropertiesForm.h"
 #include "UPreferencesDlg.h"
@@ -72,6 +74,15 @@ TEST(ScreenshotTest, MainWindowAndDialogs) {
     for (int I = 0; I < 5; ++I) QCoreApplication::processEvents();
     ASSERT_NE(CurrentDataStore(), nullptr);
     ASSERT_GT(CurrentDataStore()->ExpSource()->Count(), 0);
+    // Parameters as a chemist declares them, so that the property dialogs show real tables.
+    TDataStore& Doc = *CurrentDataStore();
+    test::AddDecls(Doc, {{"CdAdded", "Cd added", "ug/L", vtFloat, "0"},
+                         {"Electrode", "Working electrode", "", vtString, "HMDE"}});
+    for (int E = 0; E < Doc.ExpSource()->Count(); ++E) {
+      TDataParamValueList* Values = Doc.ExpSource()->Items(E)->ParamValueList();
+      Values->Items(0)->Value()->SetAsString(E == 0 ? "0" : "10.5");
+      Values->Items(1)->Value()->SetAsString("HMDE");
+    }
     Main.CurveTreeForm()->findChild<QAction*>("AExpandAll")->trigger();
     Shoot(Main, "main-window");
 
