@@ -97,6 +97,7 @@ void TDocumentSession::ResetUndo(const char* AFormat, const QString& AFileName) 
 }
 
 bool TDocumentSession::NewFile() {
+  if (!QueryEndEditing()) return false;
   if (CurrentDataStore() && !QuerySaveChanges(nullptr)) return false;
   InstallDataStore(std::make_unique<TDataStore>(), QLatin1String(SUntitled));
   ResetUndo(SCreatedNewFile, QLatin1String(SUntitled));
@@ -104,7 +105,7 @@ bool TDocumentSession::NewFile() {
 }
 
 bool TDocumentSession::OpenFileWithDialog(QWidget* AParent) {
-  if (!QuerySaveChanges(AParent)) return false;
+  if (!QueryEndEditing() || !QuerySaveChanges(AParent)) return false;
   TFileDialogRequest Request;
   Request.Caption = QLatin1String(SOpenDialogCaption);
   Request.Filter = ToQ(TDataStore().ReadersFilter());
@@ -234,8 +235,28 @@ bool TDocumentSession::QuerySaveChanges(QWidget* AParent) {
   }
 }
 
+void TDocumentSession::SetEditGuard(QObject* AOwner, std::function<bool()> AGuard) {
+  const auto Same = [AOwner](const TEditGuard& G) { return G.Owner == AOwner; };
+  const bool Known = std::erase_if(FEditGuards, Same) > 0;
+  if (!AGuard) {
+    if (Known) disconnect(AOwner, &QObject::destroyed, this, nullptr);
+    return;
+  }
+  FEditGuards.push_back({AOwner, std::move(AGuard)});
+  if (!Known) connect(AOwner, &QObject::destroyed, this, [this, Same] { std::erase_if(FEditGuards, Same); });
+}
+
+bool TDocumentSession::QueryEndEditing() {
+  // A guard may accept edits, which changes the document and may re-register guards: walk a copy.
+  const std::vector<TEditGuard> Guards = FEditGuards;
+  for (const TEditGuard& G : Guards)
+    if (!G.Guard()) return false;
+  return true;
+}
+
 void TDocumentSession::Undo() {
   Guarded([this] {
+    if (!QueryEndEditing()) return;
     if (UndoManager()) UndoManager()->Undo();
     RestoreUndoState();
   });
@@ -243,6 +264,7 @@ void TDocumentSession::Undo() {
 
 void TDocumentSession::Redo() {
   Guarded([this] {
+    if (!QueryEndEditing()) return;
     if (UndoManager()) UndoManager()->Redo();
     RestoreUndoState();
   });

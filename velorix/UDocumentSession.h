@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -60,6 +61,12 @@ public:
   bool SaveDataFile(QWidget* AParent);
   bool SaveDataFileAs(QWidget* AParent);
   bool QuerySaveChanges(QWidget* AParent);
+  // A window with unaccepted edits of the document (the chart's zones) registers a guard that asks
+  // the user to accept or drop them; it answers false when the user cancelled. Every action that
+  // replaces the document or its state (new, open, import, undo, redo, quit) asks the guards first,
+  // so no edit is dropped silently. The guard goes away with its owner.
+  void SetEditGuard(QObject* AOwner, std::function<bool()> AGuard);
+  bool QueryEndEditing();
   // With the backup option on and AFileName there: keeps its content under the backup name plus
   // SBackupPreparedSuffix and answers that name (renamed over the backup once the new file is in
   // place). Raises SUnableCreateBackup when that cannot be done.
@@ -89,6 +96,11 @@ private:
 
   QString FDataFileName;
   TMRUList FMRUList;
+  struct TEditGuard {
+    QObject* Owner;
+    std::function<bool()> Guard;
+  };
+  std::vector<TEditGuard> FEditGuards;
 };
 
 // The backup name of a document file: "a.vlx" -> "a.vlx.bak".

@@ -372,9 +372,18 @@ void TMainForm::AddChildForm(TVelorixChildForm* AForm, QAction* AFormAction) {
   AForm->UndoMenuItem()->setEnabled(Action("UndoAction")->isEnabled());
   AForm->RedoMenuItem()->setEnabled(Action("RedoAction")->isEnabled());
   connect(AForm, &TVelorixChildForm::updateRequested, FIdleCall, &TIdleCall::Arm);
+  connect(AForm, &TVelorixChildForm::exclusiveModeChanged, this, &TMainForm::ChildExclusiveModeChanged);
   connect(AForm, &TVelorixChildForm::boundsChanged, this, &TMainForm::ChildBoundsChanged, Qt::QueuedConnection);
   FChildForms.push_back(AForm);
   if (AForm->NeedUpdate()) FIdleCall->Arm();
+}
+
+void TMainForm::ChildExclusiveModeChanged(TVelorixChildForm* AForm, bool ALocked) {
+  for (TVelorixChildForm* Form : FChildForms) {
+    if (Form == AForm) continue;
+    if (Form->SubWindow()) Form->SubWindow()->setEnabled(!ALocked);
+    if (Form->FormAction()) Form->FormAction()->setEnabled(!ALocked);
+  }
 }
 
 void TMainForm::ActivateChildMenus(TVelorixChildForm* AForm) {
@@ -423,7 +432,7 @@ void TMainForm::LoadMRUList() {
 void TMainForm::FMRUClick(int AIndex) {
   Guarded([this, AIndex] {
     const QStringList Items = FSession->MRUList().Items();
-    if (AIndex >= Items.size() || !FSession->QuerySaveChanges(this)) return;
+    if (AIndex >= Items.size() || !FSession->QueryEndEditing() || !FSession->QuerySaveChanges(this)) return;
     FSession->OpenDataFile(Items[AIndex]);
   });
 }
@@ -507,7 +516,16 @@ void TMainForm::LoadWorkspaceActionExecute() {
 void TMainForm::ChildWindowActionExecute(QAction* AAction) {
   const int Tag = AAction->data().toInt();
   for (TVelorixChildForm* Form : FChildForms)
-    if (Form->FormAction() && Form->FormAction()->data().toInt() == Tag) Form->SetMDIChildVisible(AAction->isChecked());
+    if (Form->FormAction() && Form->FormAction()->data().toInt() == Tag) {
+      // Qt has checked the action already: a window that refuses to hide gets its check back.
+      if (!AAction->isChecked() && Form->MDIChildVisible() && !Form->QueryHide()) {
+        const bool Blocked = AAction->blockSignals(true);
+        AAction->setChecked(true);
+        AAction->blockSignals(Blocked);
+        continue;
+      }
+      Form->SetMDIChildVisible(AAction->isChecked());
+    }
 }
 
 void TMainForm::TileWindows(Qt::Orientation AOrientation) {
@@ -593,7 +611,7 @@ void TMainForm::ShowAbout() {
 
 void TMainForm::closeEvent(QCloseEvent* AEvent) {
   bool MayClose = false;
-  if (!Guarded([&] { MayClose = FSession->QuerySaveChanges(this); })) MayClose = false;
+  if (!Guarded([&] { MayClose = FSession->QueryEndEditing() && FSession->QuerySaveChanges(this); })) MayClose = false;
   if (MayClose) AEvent->accept();
   else AEvent->ignore();
 }

@@ -106,6 +106,7 @@ private:
   void CreateToolBars();
   void CreateChildWindows();
   void AddChildForm(TVelorixChildForm* AForm, QAction* AFormAction);
+  void ChildExclusiveModeChanged(TVelorixChildForm* AForm, bool ALocked);
   void ActivateChildMenus(TVelorixChildForm* AForm);
   void FMRUClick(int AIndex);
   void ChildBoundsChanged(TVelorixChildForm* AForm);

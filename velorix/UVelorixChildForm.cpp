@@ -107,7 +107,7 @@ bool TVelorixChildForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
       case QEvent::Close:
         // Closing only hides: the window lives as long as the program.
         AEvent->ignore();
-        SetMDIChildVisible(false);
+        if (QueryHide()) SetMDIChildVisible(false);
         return true;
       case QEvent::Move:
       case QEvent::Resize:

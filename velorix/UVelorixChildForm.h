@@ -29,6 +29,9 @@ public:
   virtual void IdleHandler();
   // Lets go of everything that points into the current document: it is about to be freed.
   virtual void DetachDocument() {}
+  // Asked before the window is hidden (its toggle action or its close button); false keeps it shown.
+  // A window with unaccepted edits asks the user here.
+  virtual bool QueryHide() { return true; }
   // The window's geometry as the six workspace items under ANode (relative to the workspace size).
   virtual void SaveWorkspace(xmlNode* ANode, int AWorkspaceWidth, int AWorkspaceHeight);
   // Applies the items found under ANode; a missing item leaves that property as it is.
@@ -68,6 +71,9 @@ public:
 
 signals:
   void updateRequested();
+  // The window holds edits of its own that the document does not have yet: the other windows and
+  // their toggle actions are disabled while ALocked is true, so the document cannot change under them.
+  void exclusiveModeChanged(vlx::TVelorixChildForm* AForm, bool ALocked);
   // The user moved or resized the window (not the program applying a workspace).
   void boundsChanged(vlx::TVelorixChildForm* AForm);
 

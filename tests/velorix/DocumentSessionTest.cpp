@@ -266,6 +266,38 @@ TEST_F(DocumentSessionTest, UndoRedoReplaceTheDocumentAndKeepTheName) {
   EXPECT_TRUE(Prompter->Messages.empty());
 }
 
+// A window with unaccepted edits is asked before anything replaces the document; its refusal stops
+// the action, and the guard goes away with its owner.
+TEST_F(DocumentSessionTest, EditGuardIsAskedBeforeTheDocumentIsReplaced) {
+  Change("first");
+  const TDataStore* Before = CurrentDataStore();
+  int Asked = 0;
+  bool Answer = false;
+  auto Owner = std::make_unique<QObject>();
+  Session->SetEditGuard(Owner.get(), [&] {
+    ++Asked;
+    return Answer;
+  });
+  Session->Undo();
+  Session->Redo();
+  EXPECT_FALSE(Session->NewFile());
+  EXPECT_FALSE(Session->OpenFileWithDialog(nullptr));
+  EXPECT_EQ(Asked, 4);
+  EXPECT_EQ(CurrentDataStore(), Before);
+  EXPECT_EQ(CurrentDataStore()->ExpSource()->Count(), 1);
+
+  Answer = true;
+  Session->Undo();
+  EXPECT_EQ(Asked, 5);
+  EXPECT_EQ(CurrentDataStore()->ExpSource()->Count(), 0);
+
+  Owner.reset();
+  Session->Redo();
+  EXPECT_EQ(Asked, 5);
+  EXPECT_EQ(CurrentDataStore()->ExpSource()->Count(), 1);
+  EXPECT_TRUE(Session->QueryEndEditing());
+}
+
 TEST_F(DocumentSessionTest, OptionsFlagsReachEveryInstalledDocument) {
   TVelorixOptions::Instance().SetMultiZoneSelection(true);
   TVelorixOptions::Instance().SetAverageOnly(false);
