@@ -116,8 +116,9 @@ private:
   bool MouseMove(const QPointF& APos);
   bool MouseRelease();
   void HoverCursor(const QPointF& APos);
-  // Hit test in the order the zones are drawn from the top: the selected zone, then last to first.
-  // Answers the zone, and whether its caption (else which edge) was hit; -1 for nothing.
+  // Hit test in the order the zones are drawn from the top (the selected zone, then last to first),
+  // all captions before any edge. Answers the zone, and whether its caption (else which edge) was
+  // hit; -1 for nothing.
   int HitTest(const QPointF& APos, bool& ACaption, bool& ALeftEdge) const;
   bool CanMove(int AIndex) const;
   void ComputeDataRange();
