@@ -1,6 +1,7 @@
 #include "UMainForm.h"
 
 #include "UAtomicFile.h"
+#include "UCharterForm.h"
 #include "UCurveTreeForm.h"
 #include "UDataStore.h"
 #include "UHelp.h"
@@ -347,9 +348,9 @@ void TMainForm::CreateToolBars() {
 }
 
 void TMainForm::CreateChildWindows() {
-  // The chart, the tables and the algorithm inspector come later; their toggles say so meanwhile.
+  // The tables and the algorithm inspector come later; their toggles say so meanwhile.
   const std::pair<const char*, const char*> Missing[] = {
-      {"CharterAction", "Charter"}, {"TablesAction", "Tables"}, {"AlgInspectorAction", "Algorithm Inspector"}};
+      {"TablesAction", "Tables"}, {"AlgInspectorAction", "Algorithm Inspector"}};
   for (const auto& [Name, Caption] : Missing) {
     QAction* A = Action(Name);
     A->setEnabled(false);
@@ -357,6 +358,10 @@ void TMainForm::CreateChildWindows() {
     A->setToolTip(QString::fromLatin1(SNotAvailableYet).arg(QLatin1String(Caption)));
     A->setStatusTip(A->toolTip());
   }
+  FCharterForm = new TCharterForm;
+  AddChildForm(FCharterForm, Action("CharterAction"));
+  // Zone edits not yet accepted are asked about before anything replaces the document.
+  FSession->SetEditGuard(FCharterForm, [Form = FCharterForm] { return Form->QueryEndZoneEditing(); });
   FCurveTreeForm = new TCurveTreeForm;
   AddChildForm(FCurveTreeForm, Action("CurvesTreeAction"));
   connect(FMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* ASub) {

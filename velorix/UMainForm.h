@@ -20,6 +20,7 @@ class QToolButton;
 namespace vlx {
 
 class TVelorixChildForm;
+class TCharterForm;
 class TCurveTreeForm;
 
 inline constexpr const char* SNotAvailableYet = "The %1 window is not available yet";
@@ -69,6 +70,7 @@ public:
   // The child windows in their order (the ones that exist).
   const std::vector<TVelorixChildForm*>& ChildForms() const { return FChildForms; }
   TCurveTreeForm* CurveTreeForm() const { return FCurveTreeForm; }
+  TCharterForm* CharterForm() const { return FCharterForm; }
 
   // Document lifecycle, as the actions run it.
   void OpenDataFile(const QString& AFileName);
@@ -122,6 +124,7 @@ private:
   QString FApplicationTitle;
   std::vector<TVelorixChildForm*> FChildForms;
   TCurveTreeForm* FCurveTreeForm = nullptr;
+  TCharterForm* FCharterForm = nullptr;
   std::array<QAction*, MRUMaxCount> FMRUMenuItems{};
   std::array<QAction*, MRUMaxCount> FMRUDropDownMenuItems{};
   QMenu* FFileMenu = nullptr;

@@ -8,7 +8,10 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QUrl>
@@ -102,6 +105,16 @@ public:
   bool OpenUrl(const QString& AUrl) override {
     const QUrl Url = QUrl::fromUserInput(AUrl, QString(), QUrl::AssumeLocalFile);
     return QDesktopServices::openUrl(Url);
+  }
+
+  QAction* ExecMenu(QMenu& AMenu, const QPoint& AGlobalPos) override { return AMenu.exec(AGlobalPos); }
+
+  bool InputQuery(const QString& ACaption, const QString& APrompt, QString& AValue) override {
+    bool Ok = false;
+    const QString Text =
+        QInputDialog::getText(QApplication::activeWindow(), ACaption, APrompt, QLineEdit::Normal, AValue, &Ok);
+    if (Ok) AValue = Text;
+    return Ok;
   }
 };
 

@@ -8,7 +8,10 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QDialog;
+class QMenu;
+class QPoint;
 class QWidget;
 
 namespace vlx {
@@ -56,6 +59,11 @@ public:
   virtual int ExecDialog(QDialog& ADialog) = 0;
   // Opens a file or web address with the desktop's default handler; false when that failed.
   virtual bool OpenUrl(const QString& AUrl) = 0;
+  // Shows a pop-up menu at AGlobalPos until the user chooses (the chosen action is triggered) or
+  // dismisses it; answers the chosen action or null.
+  virtual QAction* ExecMenu(QMenu& AMenu, const QPoint& AGlobalPos) = 0;
+  // Asks for one line of text, starting from AValue; false when cancelled (AValue unchanged).
+  virtual bool InputQuery(const QString& ACaption, const QString& APrompt, QString& AValue) = 0;
 };
 
 // The installed prompter (the Qt one until another is installed).

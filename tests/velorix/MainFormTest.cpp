@@ -141,10 +141,12 @@ TEST_F(MainFormTest, ActionsAsListed) {
   }
   EXPECT_TRUE(A("EngLangAction")->isChecked());
   // Windows that do not exist yet: their toggles are off and say why.
-  for (const char* Name : {"CharterAction", "TablesAction", "AlgInspectorAction"}) {
+  for (const char* Name : {"TablesAction", "AlgInspectorAction"}) {
     EXPECT_FALSE(A(Name)->isEnabled()) << Name;
     EXPECT_TRUE(A(Name)->toolTip().endsWith("window is not available yet")) << Name;
   }
+  EXPECT_TRUE(A("CharterAction")->isEnabled());
+  EXPECT_EQ(A("CharterAction")->toolTip(), "Hide Charter");
   EXPECT_EQ(A("CurvesTreeAction")->data().toInt(), 3);
   EXPECT_TRUE(A("CurvesTreeAction")->isChecked());
   EXPECT_EQ(A("CurvesTreeAction")->toolTip(), "Hide Curves structure tree");
@@ -172,7 +174,8 @@ TEST_F(MainFormTest, MenusAndToolBarsAsListed) {
   ASSERT_NE(TopMenu("&Edit"), nullptr);
   EXPECT_EQ(Texts(TopMenu("&Edit")).mid(0, 2), QStringList({"Undo", "Redo"}));
   QStringList Bars;
-  for (QToolBar* Bar : Main->findChildren<QToolBar*>()) {
+  // The main window's own bars (the child windows have theirs).
+  for (QToolBar* Bar : Main->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) {
     QStringList Names;
     for (QAction* Item : Bar->actions()) Names << (Item->isSeparator() ? QStringLiteral("-") : Item->objectName());
     Bars << Names.join(' ');

@@ -3,7 +3,9 @@
 
 #include "UPrompter.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,14 @@ public:
   std::function<int(QDialog&)> OnExecDialog;
   std::vector<QString> OpenedUrls;
   bool OpenUrlResult = true;
+  // Pop-up menus: the caption of the entry to choose (it is triggered), or an empty text to dismiss
+  // the menu. MenuShown is called with the menu before the choice, to look at its entries.
+  std::deque<QString> MenuChoices;
+  std::function<void(QMenu&)> MenuShown;
+  int MenusShown = 0;
+  // Answers to InputQuery (a null QString = cancelled) and the prompts asked.
+  std::deque<QString> InputAnswers;
+  std::vector<QString> InputPrompts;
 
   int MessageDlg(const QString& AText, TMsgDlgType AType, int AButtons) override {
     Messages.push_back({AText, AType, AButtons});
@@ -79,6 +89,42 @@ public:
   bool OpenUrl(const QString& AUrl) override {
     OpenedUrls.push_back(AUrl);
     return OpenUrlResult;
+  }
+
+  QAction* ExecMenu(QMenu& AMenu, const QPoint&) override {
+    ++MenusShown;
+    if (MenuShown) MenuShown(AMenu);
+    if (MenuChoices.empty()) {
+      ADD_FAILURE() << "unexpected pop-up menu";
+      return nullptr;
+    }
+    const QString Choice = MenuChoices.front();
+    MenuChoices.pop_front();
+    if (Choice.isEmpty()) return nullptr;
+    for (QAction* A : AMenu.actions())
+      if (A->text() == Choice) {
+        if (!A->isEnabled() || !A->isVisible()) {
+          ADD_FAILURE() << "menu entry not available: " << Choice.toStdString();
+          return nullptr;
+        }
+        A->trigger();
+        return A;
+      }
+    ADD_FAILURE() << "no menu entry " << Choice.toStdString();
+    return nullptr;
+  }
+
+  bool InputQuery(const QString&, const QString& APrompt, QString& AValue) override {
+    InputPrompts.push_back(APrompt);
+    if (InputAnswers.empty()) {
+      ADD_FAILURE() << "unexpected input question: " << APrompt.toStdString();
+      return false;
+    }
+    const QString Answer = InputAnswers.front();
+    InputAnswers.pop_front();
+    if (Answer.isNull()) return false;
+    AValue = Answer;
+    return true;
   }
 
   // The texts of the messages shown, in order.
