@@ -3,6 +3,7 @@
 #include "DocFixture.h"
 #include "FileFixture.h"
 #include "ScriptedPrompter.h"
+#include "UCharterForm.h"
 #include "UCurveTreeForm.h"
 #include "UDataExps.h"
 #include "UDataFiler.h"
@@ -291,6 +292,53 @@ TEST_F(MainFormTest, WindowToggleShowsAndHidesOnce) {
   Tree->SubWindow()->close();
   EXPECT_FALSE(Tree->MDIChildVisible());
   EXPECT_FALSE(Toggle->isChecked());
+}
+
+// Zone edits not yet accepted in the chart: the other windows are disabled meanwhile, and the
+// chart's toggle, Undo and New ask first (Cancel keeps everything, No drops the edits, Yes keeps them).
+TEST_F(MainFormTest, ChartZoneEditsAreAskedAboutFirst) {
+  const std::string Name = Dir.File("zones.vlx");
+  WriteDoc(test::MakeDocument({2}, 101, {{10, 40}}), Name);
+  TVelorixOptions::Instance().SetShowStartupForm(false);
+  Start(QString::fromStdString(Name));
+  CurrentDataStore()->Zones()->Items(0)->SetName("Cd");
+  UndoManager()->Remember("renamed");
+  TCharterForm* Chart = Main->CharterForm();
+  ASSERT_NE(Chart, nullptr);
+  Chart->AddZoneAction->trigger();
+  ASSERT_TRUE(Chart->Locked());
+  EXPECT_FALSE(A("CurvesTreeAction")->isEnabled());
+  EXPECT_FALSE(Main->CurveTreeForm()->SubWindow()->isEnabled());
+  EXPECT_TRUE(A("CharterAction")->isEnabled());
+
+  Prompter->Answers = {mrCancel, mrCancel, mrCancel};
+  A("CharterAction")->trigger();
+  EXPECT_TRUE(Chart->MDIChildVisible());
+  EXPECT_TRUE(A("CharterAction")->isChecked());
+  A("UndoAction")->trigger();
+  EXPECT_EQ(CurrentDataStore()->Zones()->Items(0)->Name(), "Cd");
+  A("NewFileAction")->trigger();
+  EXPECT_EQ(Main->DataFileName().toStdString(), Name);
+  EXPECT_TRUE(Chart->Locked());
+  ASSERT_EQ(Prompter->Messages.size(), 3u);
+  for (const auto& M : Prompter->Messages) EXPECT_EQ(M.Text, "Zones bounds have changed. Save?");
+
+  // No: the edits go and the undo runs.
+  Prompter->Answers = {mrNo};
+  A("UndoAction")->trigger();
+  EXPECT_FALSE(Chart->Locked());
+  EXPECT_TRUE(A("CurvesTreeAction")->isEnabled());
+  EXPECT_TRUE(Main->CurveTreeForm()->SubWindow()->isEnabled());
+  EXPECT_EQ(CurrentDataStore()->Zones()->Count(), 1);
+  EXPECT_EQ(CurrentDataStore()->Zones()->Items(0)->Name(), "Zone 1");
+
+  // Yes: the edits are accepted, then the window hides.
+  Chart->AddZoneAction->trigger();
+  Prompter->Answers = {mrYes};
+  A("CharterAction")->trigger();
+  EXPECT_FALSE(Chart->MDIChildVisible());
+  EXPECT_EQ(CurrentDataStore()->Zones()->Count(), 2);
+  EXPECT_EQ(UndoManager()->GetComment(UndoManager()->Count() - 1), "Zones bounds changed");
 }
 
 TEST_F(MainFormTest, WorkspaceFollowsTheUserAndScales) {
