@@ -234,15 +234,20 @@ TEST_F(ZonesToolTest, TheSelectedZoneIsHitFirstThenTheLastToTheFirst) {
 }
 
 TEST_F(ZonesToolTest, ADragWithoutVerticalMovementKeepsTheCaptionHeight) {
-  Tool->Add(Zone(2, 4, "Zone 1", false, 37.3));
-  QPoint From = Caption(0);
-  Drag(From, From + QPoint(23, 0));
-  EXPECT_EQ(Tool->Zones(0).VertPos, 37.3);
+  // Also a caption that is shown higher than asked, held inside the band.
+  Tool->Add(Zone(2, 4, "Zone 0", false, 2));
+  Tool->Add(Zone(6, 8, "Zone 1", false, 37.3));
+  for (int I : {0, 1}) {
+    const QPoint At = Caption(I);
+    Drag(At, At + QPoint(23, 0));
+  }
+  EXPECT_EQ(Tool->Zones(0).VertPos, 2);
+  EXPECT_EQ(Tool->Zones(1).VertPos, 37.3);
   // 25 pixels up are a tenth of the band's 250.
-  From = Caption(0);
+  const QPoint From = Caption(1);
   Drag(From, From + QPoint(0, -25));
-  EXPECT_NEAR(Tool->Zones(0).VertPos, 47.3, 1e-9);
-  EXPECT_EQ(Changes, (std::vector<int>{0, 0}));
+  EXPECT_NEAR(Tool->Zones(1).VertPos, 47.3, 1e-9);
+  EXPECT_EQ(Changes, (std::vector<int>{0, 1, 1}));
 }
 
 TEST_F(ZonesToolTest, IndexedAccessOutOfRange) {
