@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
+#include <QTabBar>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -339,6 +340,12 @@ TEST_F(MainFormTest, ChartZoneEditsAreAskedAboutFirst) {
   EXPECT_FALSE(Chart->MDIChildVisible());
   EXPECT_EQ(CurrentDataStore()->Zones()->Count(), 2);
   EXPECT_EQ(UndoManager()->GetComment(UndoManager()->Count() - 1), "Zones bounds changed");
+  // Undone, the chart shows the restored document's zones.
+  A("UndoAction")->trigger();
+  EXPECT_EQ(CurrentDataStore()->Zones()->Count(), 1);
+  EXPECT_EQ(Chart->ZoneTabs->count(), 2);
+  EXPECT_EQ(Chart->ZonesTool->Count(), 1);
+  EXPECT_EQ(Chart->DataExpListSeries.DataSource(), CurrentDataStore()->ExpSource());
 }
 
 TEST_F(MainFormTest, WorkspaceFollowsTheUserAndScales) {
