@@ -52,6 +52,7 @@ TCharterPlot::TCharterPlot(QWidget* AParent) : QCustomPlot(AParent) {
   FAnnotation->setBrush(QColor(255, 255, 225));
   FAnnotation->setPen(QPen(Qt::black));
   FAnnotation->setVisible(false);
+  connect(this, &QCustomPlot::afterReplot, this, [this] { FReplotted = true; });
 }
 
 TCharterPlot::~TCharterPlot() {
@@ -216,13 +217,19 @@ void TCharterPlot::ShowAnnotation(const std::string& AText, int AX, int AY) {
   FAnnotation->setText(QString::fromStdString(AText));
   FAnnotation->position->setCoords(AX, AY);
   FAnnotation->setVisible(true);
-  FAnnotation->layer()->replot();
+  ReplotAnnotation();
 }
 
 void TCharterPlot::HideAnnotation() {
   if (!FAnnotation->visible()) return;
   FAnnotation->setVisible(false);
-  FAnnotation->layer()->replot();
+  ReplotAnnotation();
+}
+
+void TCharterPlot::ReplotAnnotation() {
+  // Its layer alone once the layers have buffers, i.e. after the first replot.
+  if (FReplotted) FAnnotation->layer()->replot();
+  else RequestReplot();
 }
 
 void TCharterPlot::SetHovered(TFastLineSeriesDL* ASeries, const QPoint& APos) {

@@ -107,12 +107,14 @@ private:
   // The shift step from the shown data; the plottables whose offset changed take their new points.
   void MeasureShift();
   void SetHovered(TFastLineSeriesDL* ASeries, const QPoint& APos);
+  void ReplotAnnotation();
   void RequestReplot();
 
   std::unordered_map<TFastLineSeriesDL*, TEntry> FEntries;
   TFastLineSeriesDL* FHovered = nullptr;
   bool FHandCursor = false;
   QCPItemText* FAnnotation = nullptr;
+  bool FReplotted = false;
   std::string FHint;
   bool FRelayoutPending = false;
   bool FShiftEnabled = false;

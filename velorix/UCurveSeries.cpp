@@ -301,6 +301,11 @@ TDataCurveSourceSeriesList::TDataCurveSourceSeriesList() {
   DataLink.OnItemSelectedChange = [this](TDataLinkList*, int I) {
     if (TDataCurveSeries* B = LiveBinding(I)) B->SetSelected(LiveCurve(I)->Selected() != csUnchecked);
   };
+  // A curve added outside a bracket is announced before the zones give it its curve zones, so its
+  // states read unchecked then; its name is set last, and the states are read again at that point.
+  DataLink.OnItemNameChange = [this](TDataLinkList*, int I) {
+    if (TDataCurveSeries* B = LiveBinding(I)) B->ReadFlags();
+  };
   DataLink.OnItemAdd = [this](TDataLinkList*, int I) { Insert(I); };
   DataLink.OnItemDelete = [this](TDataLinkList*, int I) { Remove(I); };
   DataLink.OnItemEndUpdate = [this](TDataLinkList*, int I) { Recreate(I); };
@@ -435,10 +440,11 @@ TDataExpListSeries::TDataExpListSeries() {
     FExps.erase(FExps.begin() + I);
     RenumberDepths();
   };
-  // An experiment that took another curve list: the child follows the new one.
+  // Told of every change inside the experiment's curve list too; only another list is followed.
   DataLink.OnItemCurvesSourceChange = [this](TDataLinkList*, int I) {
     if (!InRange(I, FExps.size()) || !LiveExp(I)) return;
-    FExps[static_cast<size_t>(I)]->SetDataSource(LiveExp(I)->CurvesSource());
+    TDataCurveSourceSeriesList& Child = *FExps[static_cast<size_t>(I)];
+    if (Child.DataSource() != LiveExp(I)->CurvesSource()) Child.SetDataSource(LiveExp(I)->CurvesSource());
   };
   DataLink.OnEndUpdate = [this](TDataLink*) { Rebuild(); };
   DataLink.OnOriginLinesVisibleChange = [this](TDataLinkList*) {
@@ -834,9 +840,11 @@ TDataExpZoneListSeries::TDataExpZoneListSeries() {
     FExps.erase(FExps.begin() + I);
     Renumber();
   };
+  // Told of every change inside the curve zone list too; only another list is followed.
   DataLink.OnItemCurvesZoneChange = [this](TDataLinkList*, int I) {
     if (!InRange(I, FExps.size()) || !LiveExpZone(I)) return;
-    FExps[static_cast<size_t>(I)]->SetDataSource(LiveExpZone(I)->CurvesZone());
+    TDataCurveZoneSeriesList& Child = *FExps[static_cast<size_t>(I)];
+    if (Child.DataSource() != LiveExpZone(I)->CurvesZone()) Child.SetDataSource(LiveExpZone(I)->CurvesZone());
   };
   DataLink.OnEndUpdate = [this](TDataLink*) { Rebuild(); };
   DataLink.OnFoneExpIndexChange = [this](TDataLink*) {
