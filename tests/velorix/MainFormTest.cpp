@@ -137,8 +137,12 @@ TEST_F(MainFormTest, ActionsAsListed) {
     if (!Item) continue;
     EXPECT_EQ(Item->property("category").toString(), R.Category);
     EXPECT_EQ(Item->text(), R.Caption);
-    if (R.ToolTip) EXPECT_EQ(Item->toolTip(), R.ToolTip);
-    if (R.StatusTip) EXPECT_EQ(Item->statusTip(), R.StatusTip);
+    if (R.ToolTip) {
+      EXPECT_EQ(Item->toolTip(), R.ToolTip);
+    }
+    if (R.StatusTip) {
+      EXPECT_EQ(Item->statusTip(), R.StatusTip);
+    }
     EXPECT_EQ(Item->shortcut().toString(), R.Shortcut);
   }
   EXPECT_TRUE(A("EngLangAction")->isChecked());
