@@ -61,6 +61,8 @@ inline constexpr const char* SResetCaption = "&Reset";
 inline constexpr const char* SApplyAllCaption = "&Apply All";
 inline constexpr const char* SProblemsCaption = "Problems";
 inline constexpr const char* SProblemsDetected = "The following problem(s) detected: ";
+inline constexpr const char* SProblemsTitle = "Error";
+inline constexpr const char* SProblemsOKCaption = "OK";
 
 // The info line: the names of what the window applies to, then the count of selected curves.
 inline constexpr const char* SInfoWholeCurves = "Whole curves";
