@@ -700,8 +700,10 @@ void TAlgorithmInspectorForm::RowParamChange(TAlgType ARow) {
   const int A = Rec.Frame->SelectedCode();
   bool Changed = true;
   if (A != Rec.AIndex) {
-    // Another choice: the edits of the one left are dropped.
+    // Another choice: the edits of the one left are dropped, and the one chosen shows its own
+    // values (its editor may only now have been created).
     if (Rec.AIndex >= 0) Rec.Algs[size_t(Rec.AIndex)]->Reset();
+    if (A >= 0) Rec.Algs[size_t(A)]->Reset();
     Changed = A != Rec.ResetIndex;
   }
   Rec.Frame->SetParamChanged(Changed);

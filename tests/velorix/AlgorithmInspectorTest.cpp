@@ -637,6 +637,18 @@ TEST_F(AlgorithmInspectorTest, RowsFollowTheActiveObject) {
   EXPECT_FALSE(ApplyEnabled(atBaseLine));
 }
 
+// A prototype's editor created only when it is first chosen shows the prototype's values.
+TEST_F(AlgorithmInspectorTest, LateEditorsShowThePrototypes) {
+  SetAlgParamFrameFactory(nullptr);
+  OpenTwoZones(ZoneList);
+  InstallAlgParamFrames();
+  Choose(atBaseLine, 2);
+  auto& Spline = Editor<TFrameSplineBaseLine>(atBaseLine);
+  EXPECT_EQ(Spline.EditSplineDegree->text(), QStringLiteral("2.5"));
+  EXPECT_EQ(Spline.SpinEditConjPointsNum->value(), 6);
+  EXPECT_TRUE(Row(atBaseLine).ParamChanged());
+}
+
 // "None" in the base line row takes the base line from the selected experiment zones and their
 // curve zones, which then say so.
 TEST_F(AlgorithmInspectorTest, NoBaseLine) {
