@@ -8,17 +8,120 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace vlx {
 
 namespace {
 
-// A plottable that knows the series it draws.
+// Beyond this many pixels from the plot the general drawing (which clips each segment) is used.
+constexpr double FastDrawLimit = 1e6;
+
+// The pixel points of a line in its order, where a run of points in one pixel column becomes its
+// first, lowest, highest and last point: the same pixels at a fraction of the segments.
+class TColumnReducer {
+public:
+  explicit TColumnReducer(std::vector<QPointF>& AOut) : FOut(AOut) {}
+  void Add(const QPointF& AP) {
+    const int Column = static_cast<int>(std::floor(AP.x()));
+    if (FCount == 0 || Column != FColumn) {
+      Flush();
+      FColumn = Column;
+      FFirst = FLow = FHigh = FLast = AP;
+      FLowAt = FHighAt = 0;
+      FCount = 1;
+      return;
+    }
+    if (AP.y() < FLow.y()) {
+      FLow = AP;
+      FLowAt = FCount;
+    }
+    if (AP.y() > FHigh.y()) {
+      FHigh = AP;
+      FHighAt = FCount;
+    }
+    FLast = AP;
+    ++FCount;
+  }
+  void Flush() {
+    if (FCount == 0) return;
+    FOut.push_back(FFirst);
+    const int Last = FCount - 1;
+    auto Inner = [&](const QPointF& AP, int AAt) {
+      if (AAt != 0 && AAt != Last) FOut.push_back(AP);
+    };
+    if (FLowAt <= FHighAt) {
+      Inner(FLow, FLowAt);
+      if (FHighAt != FLowAt) Inner(FHigh, FHighAt);
+    } else {
+      Inner(FHigh, FHighAt);
+      Inner(FLow, FLowAt);
+    }
+    if (Last > 0) FOut.push_back(FLast);
+    FCount = 0;
+  }
+
+private:
+  std::vector<QPointF>& FOut;
+  int FColumn = 0;
+  QPointF FFirst, FLow, FHigh, FLast;
+  int FLowAt = 0, FHighAt = 0, FCount = 0;
+};
+
+// A plottable that knows the series it draws. Plain lines on linear axes are drawn here, mapping
+// each point once and merging the points that share a pixel column; anything else (marks, other
+// scales, points far outside the plot) is drawn by the curve plottable itself.
 class TSeriesCurve : public QCPCurve {
 public:
   TSeriesCurve(QCPAxis* AKeyAxis, QCPAxis* AValueAxis, TFastLineSeriesDL& ASeries)
       : QCPCurve(AKeyAxis, AValueAxis), Series(ASeries) {}
   TFastLineSeriesDL& Series;
+
+protected:
+  void draw(QCPPainter* APainter) override {
+    if (!DrawFast(APainter)) QCPCurve::draw(APainter);
+  }
+
+private:
+  bool DrawFast(QCPPainter* APainter) {
+    QCPAxis* K = keyAxis();
+    QCPAxis* V = valueAxis();
+    if (!K || !V || lineStyle() != lsLine || !scatterStyle().isNone() || brush().style() != Qt::NoBrush ||
+        K->orientation() != Qt::Horizontal || K->scaleType() != QCPAxis::stLinear ||
+        V->scaleType() != QCPAxis::stLinear || K->range().size() <= 0 || V->range().size() <= 0)
+      return false;
+    const double K0 = K->coordToPixel(K->range().lower);
+    const double KA = (K->coordToPixel(K->range().upper) - K0) / K->range().size();
+    const double V0 = V->coordToPixel(V->range().lower);
+    const double VA = (V->coordToPixel(V->range().upper) - V0) / V->range().size();
+    const double KL = K->range().lower, VL = V->range().lower;
+    std::vector<QPointF> Line;
+    Line.reserve(static_cast<size_t>(std::min(data()->size(), 4 * (K->axisRect()->width() + 2))));
+    std::vector<std::vector<QPointF>> Pieces;
+    TColumnReducer Reducer(Line);
+    for (auto It = data()->constBegin(); It != data()->constEnd(); ++It) {
+      if (!std::isfinite(It->key) || !std::isfinite(It->value)) {
+        // A gap: the line so far is one piece.
+        Reducer.Flush();
+        if (!Line.empty()) Pieces.push_back(std::move(Line));
+        Line.clear();
+        continue;
+      }
+      const QPointF P(K0 + (It->key - KL) * KA, V0 + (It->value - VL) * VA);
+      if (std::abs(P.x()) > FastDrawLimit || std::abs(P.y()) > FastDrawLimit) return false;
+      Reducer.Add(P);
+    }
+    Reducer.Flush();
+    if (!Line.empty()) Pieces.push_back(std::move(Line));
+    APainter->setPen(pen());
+    APainter->setBrush(Qt::NoBrush);
+    applyDefaultAntialiasingHint(APainter);
+    for (const auto& Piece : Pieces) {
+      if (Piece.size() == 1) APainter->drawPoint(Piece.front());
+      else APainter->drawPolyline(Piece.data(), static_cast<int>(Piece.size()));
+    }
+    return true;
+  }
 };
 
 }  // namespace
@@ -41,6 +144,9 @@ TCharterPlot::TCharterPlot(QWidget* AParent) : QCustomPlot(AParent) {
   setPlottingHints(QCP::phFastPolylines | QCP::phCacheLabels);
   setNotAntialiasedElements(QCP::aePlottables);
   setMouseTracking(true);
+  addLayer(QString::fromLatin1(CharterEditedLayerName), layer(QStringLiteral("main")), QCustomPlot::limAbove);
+  FEditedLayer = layer(QString::fromLatin1(CharterEditedLayerName));
+  FEditedLayer->setMode(QCPLayer::lmBuffered);
 
   FAnnotation = new QCPItemText(this);
   // On the buffered overlay: showing and hiding it does not draw the curves again.
@@ -52,7 +158,10 @@ TCharterPlot::TCharterPlot(QWidget* AParent) : QCustomPlot(AParent) {
   FAnnotation->setBrush(QColor(255, 255, 225));
   FAnnotation->setPen(QPen(Qt::black));
   FAnnotation->setVisible(false);
-  connect(this, &QCustomPlot::afterReplot, this, [this] { FReplotted = true; });
+  connect(this, &QCustomPlot::afterReplot, this, [this] {
+    FReplotted = true;
+    FFullDirty = FEditedDirty = false;
+  });
 }
 
 TCharterPlot::~TCharterPlot() {
@@ -61,7 +170,40 @@ TCharterPlot::~TCharterPlot() {
   FHovered = nullptr;
 }
 
-void TCharterPlot::RequestReplot() { replot(QCustomPlot::rpQueuedReplot); }
+void TCharterPlot::RequestReplot() {
+  FFullDirty = true;
+  QueueRefresh();
+}
+
+void TCharterPlot::QueueRefresh() {
+  if (FRefreshQueued) return;
+  FRefreshQueued = true;
+  QMetaObject::invokeMethod(this, [this] { Refresh(); }, Qt::QueuedConnection);
+}
+
+void TCharterPlot::Refresh() {
+  FRefreshQueued = false;
+  if (FFullDirty || !FReplotted) replot();
+  else if (FEditedDirty) FEditedLayer->replot();
+  FFullDirty = FEditedDirty = false;
+}
+
+void TCharterPlot::MarkEdited(QCPCurve& APlottable) {
+  if (APlottable.layer() == FEditedLayer) {
+    FEditedDirty = true;
+    QueueRefresh();
+    return;
+  }
+  // Leaving the main layer needs the main layer drawn again, once.
+  if (FEditedCount >= CharterEditedLayerLimit) {
+    for (auto& [Series, Entry] : FEntries)
+      if (Entry.Plottable && Entry.Plottable->layer() == FEditedLayer) Entry.Plottable->setLayer(QStringLiteral("main"));
+    FEditedCount = 0;
+  }
+  APlottable.setLayer(FEditedLayer);
+  ++FEditedCount;
+  RequestReplot();
+}
 
 // ---- series ----
 
@@ -83,7 +225,7 @@ void TCharterPlot::SeriesDataChanged(TFastLineSeriesDL& ASeries) {
   if (It == FEntries.end() || !It->second.Plottable) return;
   // A shared container already holds the new points; a shifted copy is made again.
   if (It->second.Shifted || ShiftOffset(ASeries.ZOrder()) != 0) ApplyData(ASeries, It->second);
-  RequestReplot();
+  MarkEdited(*It->second.Plottable);
 }
 
 void TCharterPlot::SeriesStyleChanged(TFastLineSeriesDL& ASeries) {
@@ -143,9 +285,11 @@ void TCharterPlot::ApplyData(const TFastLineSeriesDL& ASeries, TEntry& AEntry) c
 
 void TCharterPlot::RemovePlottable(TEntry& AEntry) {
   if (!AEntry.Plottable) return;
+  if (AEntry.Plottable->layer() == FEditedLayer) --FEditedCount;
   removePlottable(AEntry.Plottable);
   AEntry.Plottable = nullptr;
   AEntry.Shifted = false;
+  RequestReplot();
 }
 
 QCPCurve* TCharterPlot::PlottableOf(const TFastLineSeriesDL& ASeries) const {

@@ -26,6 +26,10 @@ inline constexpr int CharterMarginRight = 10;
 inline constexpr int CharterMarginBottom = 10;
 // Pixels around a curve that still count as on it.
 inline constexpr double CharterHitTolerance = 4;
+// Curves whose points change are drawn on a layer of their own, at most this many: while only they
+// change, the other curves are not drawn again.
+inline constexpr int CharterEditedLayerLimit = 8;
+inline constexpr const char* CharterEditedLayerName = "edited";
 
 class TCharterPlot : public QCustomPlot, public TChart {
   Q_OBJECT
@@ -61,6 +65,12 @@ public:
   // Bounds of what the shown series draw (shift included); false when none holds a point.
   bool DataExtent(double& AMinX, double& AMaxX, double& AMinY, double& AMaxY) const;
   QCPItemText* Annotation() const { return FAnnotation; }
+  // The layer of the curves whose points changed last.
+  QCPLayer* EditedLayer() const { return FEditedLayer; }
+
+  // Draws what changed since the last drawing: the edited curves' layer alone when only their
+  // points changed, everything otherwise. Changes queue one such call for the event loop.
+  void Refresh();
 
   void SetCurvesShift(bool AEnabled, int AShift);
   bool CurvesShiftEnabled() const { return FShiftEnabled; }
@@ -108,12 +118,21 @@ private:
   void MeasureShift();
   void SetHovered(TFastLineSeriesDL* ASeries, const QPoint& APos);
   void ReplotAnnotation();
+  // Everything is drawn at the next Refresh.
   void RequestReplot();
+  void QueueRefresh();
+  // Puts a plottable whose points changed on the edited layer (the others go back when it is full).
+  void MarkEdited(QCPCurve& APlottable);
 
   std::unordered_map<TFastLineSeriesDL*, TEntry> FEntries;
   TFastLineSeriesDL* FHovered = nullptr;
   bool FHandCursor = false;
   QCPItemText* FAnnotation = nullptr;
+  QCPLayer* FEditedLayer = nullptr;
+  int FEditedCount = 0;
+  bool FRefreshQueued = false;
+  bool FFullDirty = false;
+  bool FEditedDirty = false;
   bool FReplotted = false;
   std::string FHint;
   bool FRelayoutPending = false;

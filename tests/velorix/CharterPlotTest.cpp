@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -215,6 +216,75 @@ TEST_F(CharterPlotTest, CurvesShiftRaisesEachDepthByAShareOfTheDataHeight) {
   Plot->SetCurvesShift(false, 343);
   EXPECT_EQ(Plot->PlottableOf(Back)->data(), Back.Data());
   EXPECT_EQ(Plot->ShiftOffset(2), 0);
+}
+
+TEST_F(CharterPlotTest, OnlyTheEditedCurvesAreDrawnAgainWhenOnlyTheirPointsChange) {
+  TFastLineSeriesDL A, B;
+  FillFlat(A, 1);
+  FillFlat(B, 4);
+  A.SetChart(Plot.get());
+  B.SetChart(Plot.get());
+  Layout();
+  int FullDrawings = 0;
+  QObject::connect(Plot.get(), &QCustomPlot::beforeReplot, [&] { ++FullDrawings; });
+  FillFlat(A, 2);
+  EXPECT_EQ(Plot->PlottableOf(A)->layer(), Plot->EditedLayer());
+  Plot->Refresh();
+  EXPECT_EQ(FullDrawings, 1);
+  // Again: only the edited layer is drawn, B is not.
+  FillFlat(A, 3);
+  Plot->Refresh();
+  EXPECT_EQ(FullDrawings, 1);
+  EXPECT_EQ(Plot->PlottableOf(A)->layer(), Plot->EditedLayer());
+  EXPECT_NE(Plot->PlottableOf(B)->layer(), Plot->EditedLayer());
+  EXPECT_EQ(Plot->PlottableOf(A)->data()->at(0)->value, 3);
+  // A new colour is drawn in full.
+  A.SetColor(SeriesColorUnprocessed);
+  Plot->Refresh();
+  EXPECT_EQ(FullDrawings, 2);
+
+  // Many curves changing: the layer keeps the last few, the others go back.
+  std::vector<std::unique_ptr<TFastLineSeriesDL>> More;
+  for (int I = 0; I < CharterEditedLayerLimit + 2; ++I) {
+    More.push_back(std::make_unique<TFastLineSeriesDL>());
+    More.back()->SetChart(Plot.get());
+    FillFlat(*More.back(), 0.5 + I * 0.1);
+  }
+  int Edited = 0;
+  for (auto& S : More) Edited += Plot->PlottableOf(*S)->layer() == Plot->EditedLayer() ? 1 : 0;
+  EXPECT_LE(Edited, CharterEditedLayerLimit);
+  EXPECT_EQ(Plot->PlottableOf(*More.back())->layer(), Plot->EditedLayer());
+  EXPECT_NE(Plot->PlottableOf(*More.front())->layer(), Plot->EditedLayer());
+}
+
+TEST_F(CharterPlotTest, DenseLinesKeepTheirVerticalSpanInEveryColumnAndGapsStayOpen) {
+  // A zig-zag between 0 and 1, many points to a pixel, with no points (NaN) over x 40..60.
+  std::vector<double> X, Y;
+  for (int I = 0; I <= 10000; ++I) {
+    const double Key = I * 0.01;
+    X.push_back(Key);
+    Y.push_back(Key > 40 && Key < 60 ? std::nan("") : I % 2);
+  }
+  TFastLineSeriesDL Zig;
+  Zig.SetPoints(X, Y);
+  Zig.SetChart(Plot.get());
+  Plot->resize(300, 200);
+  Plot->xAxis->setRange(-5, 105);
+  Plot->yAxis->setRange(-0.5, 1.5);
+  Plot->replot();
+  const QImage Shot = Plot->toPixmap(300, 200).toImage();
+  auto Coloured = [&](double AX, double AY) {
+    const QPoint P = PixelOf(AX, AY);
+    return Shot.pixelColor(P) == QColor(0, 0, 255);
+  };
+  for (double At : {2.0, 20.0, 38.0, 62.0, 80.0, 98.0}) {
+    SCOPED_TRACE(At);
+    EXPECT_TRUE(Coloured(At, 0.5));
+    EXPECT_TRUE(Coloured(At, 0.02));
+    EXPECT_TRUE(Coloured(At, 0.98));
+    EXPECT_FALSE(Coloured(At, 1.3));
+  }
+  for (double At : {45.0, 50.0, 55.0}) EXPECT_FALSE(Coloured(At, 0.5)) << At;
 }
 
 TEST_F(CharterPlotTest, APendingRelayoutRunsOnce) {
