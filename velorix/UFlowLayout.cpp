@@ -49,7 +49,8 @@ int TFlowLayout::DoLayout(const QRect& ARect, bool AMeasureOnly) const {
       Y += RowHeight + FSpacing;
       RowHeight = 0;
     }
-    if (!AMeasureOnly) Item->setGeometry(QRect(QPoint(X, Y), Hint));
+    // An item wider than the whole row gets the row (a tool bar then shows its extension button).
+    if (!AMeasureOnly) Item->setGeometry(QRect(QPoint(X, Y), QSize(std::min(Hint.width(), Area.width()), Hint.height())));
     X += Hint.width() + FSpacing;
     RowHeight = std::max(RowHeight, Hint.height());
   }

@@ -1,6 +1,8 @@
 #include "UMainForm.h"
 
 #include "UAtomicFile.h"
+#include "UAlgParamFrames.h"
+#include "UAlgorithmInspector.h"
 #include "UCharterForm.h"
 #include "UCurveTreeForm.h"
 #include "UDataStore.h"
@@ -10,6 +12,7 @@
 #include "UPropForm.h"
 #include "UQtUtils.h"
 #include "UStartupForm.h"
+#include "UTablesForm.h"
 #include "UUndoManager.h"
 #include "UVelorixChildForm.h"
 #include "UVelorixOptions.h"
@@ -348,22 +351,18 @@ void TMainForm::CreateToolBars() {
 }
 
 void TMainForm::CreateChildWindows() {
-  // The tables and the algorithm inspector come later; their toggles say so meanwhile.
-  const std::pair<const char*, const char*> Missing[] = {
-      {"TablesAction", "Tables"}, {"AlgInspectorAction", "Algorithm Inspector"}};
-  for (const auto& [Name, Caption] : Missing) {
-    QAction* A = Action(Name);
-    A->setEnabled(false);
-    A->setChecked(false);
-    A->setToolTip(QString::fromLatin1(SNotAvailableYet).arg(QLatin1String(Caption)));
-    A->setStatusTip(A->toolTip());
-  }
+  // The algorithms' parameter editors are the program's Qt frames.
+  InstallAlgParamFrames();
+  FAlgorithmInspectorForm = new TAlgorithmInspectorForm;
+  AddChildForm(FAlgorithmInspectorForm, Action("AlgInspectorAction"));
   FCharterForm = new TCharterForm;
   AddChildForm(FCharterForm, Action("CharterAction"));
   // Zone edits not yet accepted are asked about before anything replaces the document.
   FSession->SetEditGuard(FCharterForm, [Form = FCharterForm] { return Form->QueryEndZoneEditing(); });
   FCurveTreeForm = new TCurveTreeForm;
   AddChildForm(FCurveTreeForm, Action("CurvesTreeAction"));
+  FTablesForm = new TTablesForm;
+  AddChildForm(FTablesForm, Action("TablesAction"));
   connect(FMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* ASub) {
     ActivateChildMenus(ASub ? qobject_cast<TVelorixChildForm*>(ASub->widget()) : nullptr);
   });

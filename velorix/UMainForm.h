@@ -20,10 +20,11 @@ class QToolButton;
 namespace vlx {
 
 class TVelorixChildForm;
+class TAlgorithmInspectorForm;
 class TCharterForm;
 class TCurveTreeForm;
+class TTablesForm;
 
-inline constexpr const char* SNotAvailableYet = "The %1 window is not available yet";
 inline constexpr const char* SWizardNotAvailableYet = "The %1 wizard is not available yet";
 inline constexpr const char* SFatalErrorSimulation = "Fatal error simulation";
 inline constexpr const char* SSaveWorkspaceCaption = "Save Workspace";
@@ -71,6 +72,8 @@ public:
   const std::vector<TVelorixChildForm*>& ChildForms() const { return FChildForms; }
   TCurveTreeForm* CurveTreeForm() const { return FCurveTreeForm; }
   TCharterForm* CharterForm() const { return FCharterForm; }
+  TTablesForm* TablesForm() const { return FTablesForm; }
+  TAlgorithmInspectorForm* AlgorithmInspectorForm() const { return FAlgorithmInspectorForm; }
 
   // Document lifecycle, as the actions run it.
   void OpenDataFile(const QString& AFileName);
@@ -125,6 +128,8 @@ private:
   std::vector<TVelorixChildForm*> FChildForms;
   TCurveTreeForm* FCurveTreeForm = nullptr;
   TCharterForm* FCharterForm = nullptr;
+  TTablesForm* FTablesForm = nullptr;
+  TAlgorithmInspectorForm* FAlgorithmInspectorForm = nullptr;
   std::array<QAction*, MRUMaxCount> FMRUMenuItems{};
   std::array<QAction*, MRUMaxCount> FMRUDropDownMenuItems{};
   QMenu* FFileMenu = nullptr;

@@ -146,13 +146,13 @@ TEST_F(MainFormTest, ActionsAsListed) {
     EXPECT_EQ(Item->shortcut().toString(), R.Shortcut);
   }
   EXPECT_TRUE(A("EngLangAction")->isChecked());
-  // Windows that do not exist yet: their toggles are off and say why.
-  for (const char* Name : {"TablesAction", "AlgInspectorAction"}) {
-    EXPECT_FALSE(A(Name)->isEnabled()) << Name;
-    EXPECT_TRUE(A(Name)->toolTip().endsWith("window is not available yet")) << Name;
+  // Every child window exists: its toggle is on and says what it does.
+  for (const auto& [Name, Hint] : {std::pair{"CharterAction", "Hide Charter"}, std::pair{"TablesAction", "Hide Tables"},
+                                   std::pair{"AlgInspectorAction", "Hide Algorithm Inspector"}}) {
+    EXPECT_TRUE(A(Name)->isEnabled()) << Name;
+    EXPECT_TRUE(A(Name)->isChecked()) << Name;
+    EXPECT_EQ(A(Name)->toolTip(), Hint) << Name;
   }
-  EXPECT_TRUE(A("CharterAction")->isEnabled());
-  EXPECT_EQ(A("CharterAction")->toolTip(), "Hide Charter");
   EXPECT_EQ(A("CurvesTreeAction")->data().toInt(), 3);
   EXPECT_TRUE(A("CurvesTreeAction")->isChecked());
   EXPECT_EQ(A("CurvesTreeAction")->toolTip(), "Hide Curves structure tree");
