@@ -779,6 +779,44 @@ TEST_F(TablesFormTest, ACurveDeletedInAnExperimentLeavesNoRowReadingIt) {
   EXPECT_EQ(Table().DataRowCount(), 2 * (1 + 1 + 1 + 2));
 }
 
+TEST_F(TablesFormTest, ByCurveZoneRowsOfADeletedCurveReadNothingFromIt) {
+  auto NewDoc = MakeDocument({3, 2}, 41, {{5, 35}, {10, 30}});
+  NewDoc->SetAverageOnly(false);
+  MakePeaks(*NewDoc);
+  Open(std::move(NewDoc));
+  Form->SortByCurveAction->trigger();
+  Form->IdleHandler();
+  // The rows of the second curve of experiment 1: headed by the zones, showing its curve zones.
+  std::vector<int> Lost;
+  std::vector<std::vector<QString>> Before;
+  for (int R = 0; R < Table().DataRowCount(); ++R)
+    if (Table().RowCurveZone(R) == CurveZones(Doc(), 0, 0).Items(1) || Table().RowCurveZone(R) == CurveZones(Doc(), 1, 0).Items(1)) {
+      Lost.push_back(R);
+      Before.push_back(RowCells(Table(), R));
+    }
+  ASSERT_EQ(Lost.size(), 2u);
+
+  Doc().ExpSource()->Items(0)->CurvesSource()->Delete(1);
+  EXPECT_TRUE(Form->NeedUpdate());
+  // Their zones change: the rows are redrawn from the zones and read nothing of the curve that is gone.
+  Doc().Zones()->Items(0)->SetName("Left");
+  Doc().Zones()->Items(1)->SetName("Right");
+  Doc().RecalculateDocument();
+  for (size_t I = 0; I < Lost.size(); ++I) {
+    EXPECT_EQ(Table().Cells(0, Lost[I] + 1), QString::fromLatin1(I == 0 ? "Left" : "Right"));
+    EXPECT_EQ(Table().RowCurveZone(Lost[I]), nullptr);
+    EXPECT_EQ(RowCells(Table(), Lost[I]), Before[I]);
+  }
+  ExpectRowsFollowTheirObjects(Table());
+
+  // Rebuilt, the window lists the document as a grid built afresh does.
+  Form->IdleHandler();
+  TPeakParamsTable Fresh;
+  Fresh.Build(&Doc(), TPeakParamsOrder::poByCurve);
+  EXPECT_EQ(Headings(Table()), Headings(Fresh));
+  EXPECT_EQ(GridText(Table()), GridText(Fresh));
+}
+
 TEST_F(TablesFormTest, DetachedWindowHoldsNoLinks) {
   OpenSmall(false);
   TDataZone* Zone = Doc().Zones()->Items(0);
