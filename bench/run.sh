@@ -4,6 +4,8 @@
 set -euo pipefail
 build=${1:-build/release}
 here=$(cd "$(dirname "$0")" && pwd)
+# The benchmarks of the windows draw offscreen unless a display is asked for.
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 for exe in "$build"/bench/bench_*; do
   [ -x "$exe" ] || continue
   echo "== $(basename "$exe")"
