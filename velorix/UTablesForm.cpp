@@ -162,7 +162,7 @@ void TPeakParamsTable::ReportHeadingWidth(int AOldWidth) {
 void TPeakParamsTable::Clear() {
   const int Old = HeadingWidth();
   beginResetModel();
-  // Links go first: nothing reaches a row while it is being freed.
+  // A row's links go with it, and a link being freed hears nothing more.
   FRows.clear();
   FHeadingWidths.clear();
   FColumns.clear();
@@ -258,7 +258,7 @@ void TPeakParamsTable::ByCurve(TDataStore& AStore) {
         Link->OnNameChange = [this, Reserved](TDataLink*) { RefreshRow(Reserved, true); };
         Link->OnEndUpdate = [this, Reserved](TDataLink*) { RefreshRow(Reserved, true); };
         Link->OnDataSourceChange = [this, Reserved](TDataLink* ALink) {
-          if (!ALink->DataSource()) RowLinkLost(Reserved);
+          if (!ALink->DataSource()) RowLinkLost();
         };
         Link->SetDataSource(LastPlaced);
         Header.HeadingLink = std::move(Link);
@@ -275,7 +275,7 @@ void TPeakParamsTable::AddRow(TDataObject* AHeading, TDataCurveZone* ACurveZone,
   Row->ShowsCurveZone = AShowsCurveZone && ACurveZone;
   auto Refresh = [this, Index](TDataLink*) { RefreshRow(Index, true); };
   auto Lost = [this, Index](TDataLink* ALink) {
-    if (!ALink->DataSource()) RowLinkLost(Index);
+    if (!ALink->DataSource()) RowLinkLost();
   };
   // A row headed by the curve zone it shows hears the bracket once, through the parameters' link.
   const bool SameObject = AHeading && AHeading == ACurveZone;
@@ -353,10 +353,9 @@ void TPeakParamsTable::RefreshRow(int ARow, bool AReport) {
   ReportHeadingWidth(OldWidth);
 }
 
-void TPeakParamsTable::RowLinkLost(int ARow) {
+void TPeakParamsTable::RowLinkLost() {
   // The row keeps what it shows until the rebuild; its other link may still be bound, and may still
   // redraw it from an object that lives.
-  (void)ARow;
   emit structureLost();
 }
 

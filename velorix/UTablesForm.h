@@ -137,7 +137,7 @@ private:
   void AddRow(TDataObject* AHeading, TDataCurveZone* ACurveZone, bool AShowsCurveZone);
   // Reads the row's heading and cells from its objects; with AReport, tells the views.
   void RefreshRow(int ARow, bool AReport);
-  void RowLinkLost(int ARow);
+  void RowLinkLost();
   void SetRowHeading(TRow& ARow, const QString& AHeading);
   void AddHeadingWidth(const QString& AHeading);
   void RemoveHeadingWidth(const QString& AHeading);
