@@ -2,7 +2,9 @@
 // the curves shift, zoom and pan obey the fixed view, and the view saves as pictures.
 #include "UCharterPlot.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -348,7 +350,7 @@ TEST_F(CharterPlotTest, AFixedViewIgnoresTheWheelAndDrags) {
   EXPECT_NE(Plot->xAxis->range(), Zoomed);
 }
 
-TEST_F(CharterPlotTest, SaveViewWritesPngSvgAndPdfByExtension) {
+TEST_F(CharterPlotTest, SaveViewWritesPngSvgAndPdfByExtensionAndCopiesToTheClipboard) {
   TFastLineSeriesDL A;
   FillFlat(A, 1);
   A.SetChart(Plot.get());
@@ -372,6 +374,9 @@ TEST_F(CharterPlotTest, SaveViewWritesPngSvgAndPdfByExtension) {
   QFile File(Pdf);
   ASSERT_TRUE(File.open(QIODevice::ReadOnly));
   EXPECT_EQ(File.read(4), QByteArray("%PDF"));
+
+  Plot->CopyViewToClipboard();
+  EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(600, 400));
 
   EXPECT_FALSE(Plot->SaveView(Dir.filePath("view.bmpx"), &Error));
   EXPECT_TRUE(Error.contains("view.bmpx"));
