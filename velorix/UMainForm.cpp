@@ -474,18 +474,10 @@ void TMainForm::ChildBoundsChanged(TVelorixChildForm* AForm) {
 void TMainForm::SaveWorkspace(const QString& AFileName) {
   TXmlDocument Doc = NewWorkspace();
   xmlNode* Root = DocumentElement(Doc.get());
-  xmlDoc* InForce = TVelorixOptions::Instance().WorkspaceXML();
   const int W = WorkspaceWidth(), H = GetHeight();
   for (TVelorixChildForm* Form : FChildForms) {
     xmlNode* Node = xmlNewChild(Root, nullptr, BAD_CAST FromQ(Form->objectName()).c_str(), nullptr);
     Form->SaveWorkspace(Node, W, H);
-  }
-  // Windows this program does not have yet keep their place as the workspace in force gives it.
-  for (const char* Name : {"CharterForm", "TablesForm", "AlgorithmInspectorForm"}) {
-    const bool Exists = std::any_of(FChildForms.begin(), FChildForms.end(),
-                                    [Name](const TVelorixChildForm* F) { return F->objectName() == QLatin1String(Name); });
-    if (xmlNode* Kept = Exists ? nullptr : WorkspaceWindowNode(InForce, Name))
-      xmlAddChild(Root, xmlDocCopyNode(Kept, Doc.get(), 1));
   }
   {
     TAtomicFileWriter File(FromQ(AFileName));

@@ -380,7 +380,7 @@ TEST_F(MainFormTest, WorkspaceFollowsTheUserAndScales) {
   EXPECT_NEAR(Tree->SubWindow()->geometry().top(), H2 / 5, 2);
   EXPECT_NEAR(Tree->SubWindow()->geometry().width(), W2 / 2, 2);
 
-  // Saved to a file: the tree's element from the window, the others kept from the default.
+  // Saved to a file: every window's element from the window as it stands.
   const QString File = QString::fromStdString(Dir.File("mine.vlw"));
   Prompter->FileAnswers.push_back({File, 1});
   A("SaveWorkspaceAction")->trigger();
