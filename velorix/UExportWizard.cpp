@@ -543,8 +543,11 @@ void TExporter::Export() {
     // Style sheets named without a folder sit beside their definition file.
     FFilter->SetXSLDirectory(WithDelimiter(fs::path(FFilter->FileName()).parent_path().string()));
     ExportToFile(FDocument, FFilter.get(), FOutFileName);
+    Finish(true);
+    return;
   }
-  Finish(true);
+  // Nothing was exported.
+  Finish(false);
 }
 
 // -- TFormExportWizard ----------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,9 @@ TEST(ExportWizardTest, PagesFollowTheFilterFramesForwardAndBack) {
     EXPECT_FALSE(Wizard.ButtonPrev()->isEnabled());
     Page->SetFilterIndex(1);
     EXPECT_EQ(Page->MemoDescription->toPlainText(), QStringLiteral("About Walk"));
+    // The list keeps its choice.
+    Page->ListBoxFilters->clearSelection();
+    EXPECT_EQ(Page->FilterIndex(), 1);
     Record("ExportWizard-1-filters");
     Wizard.ButtonNext()->click();
     Record("ExportWizard-2-data");
@@ -237,7 +241,13 @@ TEST(ExportWizardTest, DataPageTreeAndItsBoxes) {
   });
   EXPECT_GT(Nodes, 10);
 
-  static_cast<TExportTreeNode*>(Root)->CheckBoxClick(0);
+  // A click on the root's box, as the user makes it.
+  Page.resize(400, 500);
+  Page.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Page));
+  const QRect Area = Page.ExportTreeView->CheckBoxAreaRect(static_cast<TCustomTreeNode*>(Root));
+  ASSERT_FALSE(Area.isEmpty());
+  QTest::mouseClick(Page.ExportTreeView->viewport(), Qt::LeftButton, {}, QPoint(Area.left() + 4, Area.center().y()));
   EXPECT_EQ(Doc->Exported(), etAll);
   EXPECT_TRUE(Doc->DataSaved());
   ForEachNode(Root, [](TExportTreeNode& N) {
@@ -253,6 +263,16 @@ TEST(ExportWizardTest, DataPageTreeAndItsBoxes) {
   EXPECT_EQ(static_cast<TCustomTreeNode*>(Root)->GetCheckBoxState(0), cbsGrayed);
   EXPECT_EQ(Doc->Exported(), etPartial);
   EXPECT_TRUE(Doc->DataSaved());
+
+  // The pop-up menu folds and unfolds the whole tree.
+  TPrompterScope Prompter;
+  Prompter->MenuChoices = {QStringLiteral("Expand All"), QStringLiteral("Collapse All")};
+  emit Page.ExportTreeView->customContextMenuRequested(QPoint(5, 5));
+  EXPECT_TRUE(CurveB->isExpanded());
+  emit Page.ExportTreeView->customContextMenuRequested(QPoint(5, 5));
+  EXPECT_FALSE(CurveB->isExpanded());
+  EXPECT_FALSE(Root->isExpanded());
+  EXPECT_EQ(Prompter->MenusShown, 2);
 }
 
 TEST(ExportWizardTest, CurvesPageOffersTheCurvesOnly) {
@@ -323,6 +343,43 @@ TEST(ExportWizardTest, ExportWritesOnlyTheCheckedCurves) {
   const std::string Text = ReadText(Out);
   EXPECT_NE(Text.find("Curve A"), std::string::npos) << Text;
   EXPECT_EQ(Text.find("Curve B"), std::string::npos) << Text;
+}
+
+TEST(ExportWizardTest, AFilterWithoutFramesGoesStraightToTheSummary) {
+  // Without a document the wizard exports nothing and ends cancelled.
+  for (bool WithDocument : {true, false}) {
+    SCOPED_TRACE(WithDocument);
+    TPrompterScope Prompter;
+    TTempDir Dir;
+    WriteVxf(Dir.File("plain.vxf"), "Plain", {}, {"copy.xsl"});
+    WriteText(Dir.File("copy.xsl"), CopySheet);
+    auto Doc = SmallDocument();
+    const std::string Out = Dir.File("out.xml");
+    TFormExportWizard Wizard;
+    Wizard.SetDocument(WithDocument ? Doc.get() : nullptr);
+    Wizard.SetFilterDirs({Dir.Path()});
+    Prompter->FileAnswers.push_back({QString::fromStdString(Out), 1});
+    Prompter->OnExecDialog = [&](QDialog&) {
+      Wizard.ClickNext();
+      EXPECT_EQ(Wizard.windowTitle(), QStringLiteral("Summary"));
+      auto* Memo = Wizard.findChild<QPlainTextEdit*>(QStringLiteral("MemoSummary"));
+      EXPECT_TRUE(Memo && Memo->toPlainText() == QStringLiteral("Filter name:\n    Plain\n\nFilter description:\n"
+                                                                "    About Plain\n\nOutput file name:\n    ") +
+                                                     QString::fromStdString(Out));
+      Wizard.ClickNext();
+      return Wizard.Completed() ? int(mrOk) : int(mrCancel);
+    };
+    EXPECT_EQ(Wizard.Execute(), WithDocument);
+    EXPECT_TRUE(Prompter->Messages.empty());
+    EXPECT_EQ(std::filesystem::exists(Out), WithDocument);
+    if (WithDocument) {
+      // The first page unchecked everything: only the root's own values are left.
+      const std::string Text = ReadText(Out);
+      EXPECT_NE(Text.find("<velorix"), std::string::npos) << Text;
+      EXPECT_EQ(Text.find("Curve A"), std::string::npos) << Text;
+      EXPECT_EQ(Doc->Exported(), etNone);
+    }
+  }
 }
 
 TEST(ExportWizardTest, AMissingSheetLeavesTheOldFileAlone) {
