@@ -1,5 +1,7 @@
 #include "UChartTools.h"
 
+#include "UCharterPlot.h"
+
 #include <qcustomplot.h>
 
 #include <algorithm>
@@ -32,15 +34,21 @@ void DataRangePixels(const QCustomPlot& APlot, double& AMin, double& AMax) {
   }
   bool Any = false;
   double Lo = 0, Hi = 0;
-  for (int I = 0; I < APlot.plottableCount(); ++I) {
-    QCPAbstractPlottable* P = const_cast<QCustomPlot&>(APlot).plottable(I);
-    if (!P || P->keyAxis() != X || !P->realVisibility()) continue;
-    bool Found = false;
-    const QCPRange Keys = P->getKeyRange(Found);
-    if (!Found) continue;
-    Lo = Any ? std::min(Lo, Keys.lower) : Keys.lower;
-    Hi = Any ? std::max(Hi, Keys.upper) : Keys.upper;
-    Any = true;
+  if (const auto* Chart = dynamic_cast<const TCharterPlot*>(&APlot)) {
+    // The chart window's plot keeps every series' extent: no walk over the points at each mouse move.
+    double MinY = 0, MaxY = 0;
+    Any = Chart->DataExtent(Lo, Hi, MinY, MaxY);
+  } else {
+    for (int I = 0; I < APlot.plottableCount(); ++I) {
+      QCPAbstractPlottable* P = const_cast<QCustomPlot&>(APlot).plottable(I);
+      if (!P || P->keyAxis() != X || !P->realVisibility()) continue;
+      bool Found = false;
+      const QCPRange Keys = P->getKeyRange(Found);
+      if (!Found) continue;
+      Lo = Any ? std::min(Lo, Keys.lower) : Keys.lower;
+      Hi = Any ? std::max(Hi, Keys.upper) : Keys.upper;
+      Any = true;
+    }
   }
   if (!Any) {
     Lo = X->range().lower;

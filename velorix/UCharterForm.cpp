@@ -55,6 +55,25 @@ constexpr double ZoomOutFactor = 0.8;
 
 }  // namespace
 
+namespace {
+
+// The working copy holds nothing the document has not: the same zones in the same order with the
+// same names, bounds, caption heights and colours.
+bool SameZones(const TDataZoneList& ADocument, const TDataZoneList& ACopy) {
+  if (ADocument.Count() != ACopy.Count()) return false;
+  for (int I = 0; I < ADocument.Count(); ++I) {
+    const TDataZone& D = *ADocument.Items(I);
+    const TDataZone& C = *ACopy.Items(I);
+    if (D.UniqueID() != C.UniqueID() || D.Name() != C.Name() || D.BoundLeft() != C.BoundLeft() ||
+        D.BoundRight() != C.BoundRight() || D.VerticalPosition() != C.VerticalPosition() ||
+        D.ZoneColor() != C.ZoneColor())
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::vector<TZoneType> ZonesForTool(const TDataZoneList& AZones, TZonePalette& APalette) {
   // Colours the zones have are taken first, so that a zone without one gets a colour nobody uses.
   APalette.Clear();
@@ -343,7 +362,13 @@ void TCharterForm::WireDocumentEvents() {
   };
   DataLinkZoneList.OnItemVisibleChange = [this](TDataLinkList*, int AIndex) {
     TDataZone* Z = Zones() ? Zones()->Items(AIndex) : nullptr;
-    if (Z && AIndex + 1 < ZoneTabs->count()) ZoneTabs->setTabVisible(AIndex + 1, IsChecked(Z->Visible()));
+    if (!Z || AIndex + 1 >= ZoneTabs->count()) return;
+    // Hiding the current tab makes the bar choose another one by itself; that choice is not the
+    // user's and writes nothing into the document (which ends a hidden zone's being active itself).
+    FTabsUpdating = true;
+    ZoneTabs->setTabVisible(AIndex + 1, IsChecked(Z->Visible()));
+    FTabsUpdating = false;
+    SetTabIndex(Zones()->ActiveZoneIndex() + 1);
   };
   // Bounds, caption height and colour: the band and the working copy follow the document.
   auto Geometry = [this](TDataLinkList*, int AIndex) {
@@ -457,9 +482,11 @@ void TCharterForm::GlobalUpdate() {
     DetachDocument();
     return;
   }
+  ExpZoneListSeries.SetAverageOnly(Store->AverageOnly());
+  // Zone edits in progress on this very document stay (the options applied to it call here too).
+  if (FLocked && DataLinkStore.DataSourceStore() == Store) return;
   DataLinkStore.SetDataSource(Store);
   DataLinkZoneList.SetDataSource(Store->Zones());
-  ExpZoneListSeries.SetAverageOnly(Store->AverageOnly());
   RebuildZoneTabs();
   SetNeedUpdate(false);
 }
@@ -571,7 +598,7 @@ void TCharterForm::UpdateViewActions() {
   CurvesShiftAction->setEnabled(!Fixed && Zones() != nullptr);
   MarkerPropertyAction->setEnabled(MarkerModeAction->isEnabled());
   AddZoneAction->setEnabled(Zones() != nullptr && !ActiveZone());
-  ExperimentPropAction->setEnabled(DataLinkStore.DataSourceStore() != nullptr);
+  ExperimentPropAction->setEnabled(DataLinkStore.DataSourceStore() != nullptr && !FLocked);
   // The whole-curve view's line switches are the experiment list's.
   if (!ActiveZone()) {
     SetChecked(ShowOriginCurveAction, DataExpListSeries.OriginLinesVisible());
@@ -778,6 +805,7 @@ void TCharterForm::BeginZoneEditing() {
   FLocked = true;
   emit exclusiveModeChanged(this, true);
   ZoneTabs->setEnabled(false);
+  ExperimentPropAction->setEnabled(false);
   AcceptChangesAction->setEnabled(true);
   UndoAction->setEnabled(true);
 }
@@ -787,6 +815,7 @@ void TCharterForm::EndZoneEditing() {
   FLocked = false;
   emit exclusiveModeChanged(this, false);
   ZoneTabs->setEnabled(true);
+  ExperimentPropAction->setEnabled(DataLinkStore.DataSourceStore() != nullptr);
   AcceptChangesAction->setEnabled(false);
   UndoAction->setEnabled(false);
 }
@@ -811,9 +840,10 @@ void TCharterForm::AcceptChanges() {
     ZonesTool->SetFixOldZones(true);
     List->EndUpdate();
   };
+  const bool Changed = !SameZones(*List, *FWorkZonesList);
   List->BeginUpdate();
   try {
-    List->MergeListFrom(*FWorkZonesList);
+    if (Changed) List->MergeListFrom(*FWorkZonesList);
     const int Count = std::min(List->Count(), FWorkZonesList->Count());
     for (int I = 0; I < Count; ++I) List->Items(I)->SetZoneColor(FWorkZonesList->Items(I)->ZoneColor());
   } catch (...) {
@@ -822,7 +852,8 @@ void TCharterForm::AcceptChanges() {
   }
   Finish();
   // Remembered once the bracket is closed, so that the state holds the new zones' curve zones.
-  if (TUndoManager* Manager = UndoManager()) Manager->Remember(SZonesBoundsChanged);
+  if (Changed)
+    if (TUndoManager* Manager = UndoManager()) Manager->Remember(SZonesBoundsChanged);
 }
 
 void TCharterForm::UndoChanges() {
@@ -870,9 +901,10 @@ void TCharterForm::ClickSourceCurve(TFastLineSeriesDL& ASeries, Qt::MouseButton 
   SelectedAction->setEnabled(Store->MultiZoneSelection());
   SetChecked(FoneLineAction, false);
   FoneLineAction->setEnabled(false);
+  TDataCurve* Clicked = ASeries.SourceUniqueID();
   Prompter().ExecMenu(*PopupMenu, Chart->mapToGlobal(APos));
-  // The menu may have run anything: the curve is looked up again.
-  const TCurveInd After = DataExpListSeries.GetDataCurveSource(ASeries.SourceUniqueID());
+  // The menu may have run anything (the series too may be gone): the curve is looked up again.
+  const TCurveInd After = DataExpListSeries.GetDataCurveSource(Clicked);
   if (After.Exp != Ind.Exp || After.Curv != Ind.Curv) return;
   if (ProcessedAction->isChecked() != WasProcessed) {
     C->SetProcessed(ProcessedAction->isChecked() ? csChecked : csUnchecked);
@@ -906,8 +938,9 @@ void TCharterForm::ClickCurveZone(TFastLineSeriesDL& ASeries, Qt::MouseButton AB
   SelectedAction->setEnabled(true);
   FoneLineAction->setEnabled(!Average);
   SetChecked(FoneLineAction, !Average && ExpZones->FoneExpIndex() == Ind.Exp);
+  TDataCurve* Clicked = ASeries.SourceUniqueID();
   Prompter().ExecMenu(*PopupMenu, Chart->mapToGlobal(APos));
-  if (ExpZoneListSeries.GetDataCurveZone(ASeries.SourceUniqueID()) != Ind) return;
+  if (ExpZoneListSeries.GetDataCurveZone(Clicked) != Ind) return;
   if (ProcessedAction->isChecked() != WasProcessed) {
     K->SetProcessed(ProcessedAction->isChecked());
     if (TUndoManager* Manager = UndoManager())

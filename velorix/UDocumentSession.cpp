@@ -254,9 +254,19 @@ bool TDocumentSession::QueryEndEditing() {
   return true;
 }
 
+bool TDocumentSession::QueryEndEditingBeforeHistory() {
+  TUndoManager* Manager = UndoManager();
+  const int Count = Manager ? Manager->Count() : 0;
+  const int Active = Manager ? Manager->ActiveState() : -1;
+  if (!QueryEndEditing()) return false;
+  // Edits the user chose to keep became the newest state: undoing it at once would throw them away
+  // again, and a redo has nothing left to redo. The kept edits are the step the user sees.
+  return !Manager || (Manager->Count() == Count && Manager->ActiveState() == Active);
+}
+
 void TDocumentSession::Undo() {
   Guarded([this] {
-    if (!QueryEndEditing()) return;
+    if (!QueryEndEditingBeforeHistory()) return;
     if (UndoManager()) UndoManager()->Undo();
     RestoreUndoState();
   });
@@ -264,7 +274,7 @@ void TDocumentSession::Undo() {
 
 void TDocumentSession::Redo() {
   Guarded([this] {
-    if (!QueryEndEditing()) return;
+    if (!QueryEndEditingBeforeHistory()) return;
     if (UndoManager()) UndoManager()->Redo();
     RestoreUndoState();
   });

@@ -92,6 +92,8 @@ signals:
 
 private:
   void WriteDataFile(const QString& AFileName);
+  // The guards' question before an undo or redo; false also when it kept edits as a new state.
+  bool QueryEndEditingBeforeHistory();
   void ResetUndo(const char* AFormat, const QString& AFileName);
 
   QString FDataFileName;

@@ -221,7 +221,9 @@ bool TZonesTool::MousePress(const QPointF& APos) {
 
 bool TZonesTool::MouseMove(const QPointF& APos) {
   if (!IDragging && !IResizing) return true;
-  if (APos != FPressPos) IMoved = true;
+  // A hand's jitter on a click is no drag.
+  if (!IMoved && (APos - FPressPos).manhattanLength() > ClickJitter) IMoved = true;
+  if (!IMoved) return true;
   if (!CanMove(ISelected)) return true;
   TZoneRect& Z = FZones[size_t(ISelected)];
   const double DX = APos.x() - FPressPos.x();

@@ -83,6 +83,9 @@ public:
   bool Dragging() const { return IDragging; }
   bool Resizing() const { return IResizing; }
 
+  // Pixels (Manhattan) the mouse may wander between press and release of a click.
+  static constexpr double ClickJitter = 2;
+
   uint16_t LineTolerance() const { return FLineTolerance; }
   void SetLineTolerance(uint16_t AValue) { FLineTolerance = AValue; }
   bool AllowMove() const { return FAllowMove; }

@@ -132,6 +132,28 @@ TEST_F(CharterFormTest, AddedZoneIsWrittenOnlyWhenAccepted) {
   EXPECT_EQ(Zones().Items(2)->ZoneColor(), 65535);
 }
 
+// Edits survive a refresh of the window from the same document (options applied to it), and
+// accepting edits that cancel out records nothing.
+TEST_F(CharterFormTest, EditsSurviveARefreshAndNoChangeIsNoUndoState) {
+  auto D = MakeDocument({2}, 101, {{10, 40}});
+  D->Zones()->Items(0)->SetZoneColor(255);
+  Open(std::move(D));
+  ShowXRange(0, 100);
+  Form->AddZoneAction->trigger();
+  Form->GlobalUpdate();
+  EXPECT_TRUE(Form->Locked());
+  EXPECT_EQ(Form->ZonesTool->Count(), 2);
+  EXPECT_FALSE(Form->ExperimentPropAction->isEnabled());
+  Form->RemZoneAction->trigger();
+  ClickZoneCaption(1);
+  ASSERT_EQ(Form->ZonesTool->Count(), 1);
+  Form->AcceptChangesAction->trigger();
+  EXPECT_FALSE(Form->Locked());
+  EXPECT_TRUE(Form->ExperimentPropAction->isEnabled());
+  EXPECT_EQ(Zones().Count(), 1);
+  EXPECT_EQ(UndoManager()->Count(), 1);
+}
+
 TEST_F(CharterFormTest, UndoChangesLeavesTheDocumentUntouched) {
   Open();
   ShowXRange(0, 100);
@@ -261,6 +283,17 @@ TEST_F(CharterFormTest, TabsFollowTheActiveZone) {
   EXPECT_EQ(TabTexts(), QStringList({"Whole curve", "Zone 1", "Cd"}));
   Zones().Items(1)->SetVisible(csUnchecked);
   EXPECT_FALSE(Form->ZoneTabs->isTabVisible(2));
+  // Hiding the shown zone: the document ends its being active, and the window chooses no other zone
+  // of its own accord (the tab bar does when its current tab goes).
+  Zones().Items(1)->SetVisible(csChecked);
+  Zones().SetActiveZoneIndex(1);
+  ASSERT_EQ(Form->ZoneTabs->currentIndex(), 2);
+  Zones().Items(1)->SetVisible(csUnchecked);
+  Settle();
+  EXPECT_EQ(Zones().ActiveZoneIndex(), -1);
+  EXPECT_EQ(Form->ZoneTabs->currentIndex(), 0);
+  EXPECT_FALSE(Form->ZoneTabs->isTabVisible(2));
+  EXPECT_EQ(Form->DataExpListSeries.DataSource(), Doc().ExpSource());
   Zones().SetActiveZoneIndex(-1);
   EXPECT_EQ(Form->ZoneTabs->currentIndex(), 0);
   EXPECT_EQ(Form->DataExpListSeries.DataSource(), Doc().ExpSource());

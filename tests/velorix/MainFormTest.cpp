@@ -337,6 +337,19 @@ TEST_F(MainFormTest, ChartZoneEditsAreAskedAboutFirst) {
   EXPECT_EQ(CurrentDataStore()->Zones()->Count(), 1);
   EXPECT_EQ(CurrentDataStore()->Zones()->Items(0)->Name(), "Zone 1");
 
+  // Yes before an undo: the edits are kept as the newest step, and that is all.
+  CurrentDataStore()->Zones()->Items(0)->SetName("Pb");
+  UndoManager()->Remember("renamed again");
+  Chart->AddZoneAction->trigger();
+  Prompter->Answers = {mrYes};
+  A("UndoAction")->trigger();
+  EXPECT_FALSE(Chart->Locked());
+  EXPECT_EQ(CurrentDataStore()->Zones()->Count(), 2);
+  EXPECT_EQ(UndoManager()->GetComment(UndoManager()->Count() - 1), "Zones bounds changed");
+  A("UndoAction")->trigger();
+  EXPECT_EQ(CurrentDataStore()->Zones()->Count(), 1);
+  EXPECT_EQ(CurrentDataStore()->Zones()->Items(0)->Name(), "Pb");
+
   // Yes: the edits are accepted, then the window hides.
   Chart->AddZoneAction->trigger();
   Prompter->Answers = {mrYes};
