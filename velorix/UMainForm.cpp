@@ -6,6 +6,7 @@
 #include "UCharterForm.h"
 #include "UCurveTreeForm.h"
 #include "UDataStore.h"
+#include "UExportWizard.h"
 #include "UHelp.h"
 #include "UPreferencesDlg.h"
 #include "UPrompter.h"
@@ -169,15 +170,20 @@ void TMainForm::CreateActions() {
   A = NewAction("SaveFileAsAction", "File", Tr("Save as..."), Tr("Save as|Save data file as..."));
   connect(A, &QAction::triggered, this, [this] { Guarded([this] { FSession->SaveDataFileAs(this); }); });
 
-  // The wizards come with their own windows; until then their actions say so.
+  // The import wizard comes with its own window; until then its action says so.
   A = NewAction("ImportAction", "File", Tr("Import..."), Tr("Import...|Import data"));
   A->setIcon(Icon(QStyle::SP_ArrowRight));
   A->setEnabled(false);
   A->setToolTip(QString::fromLatin1(SWizardNotAvailableYet).arg(QStringLiteral("Import")));
   A = NewAction("ExportAction", "File", Tr("Export..."), Tr("Export...|Export data"));
   A->setIcon(Icon(QStyle::SP_ArrowLeft));
-  A->setEnabled(false);
-  A->setToolTip(QString::fromLatin1(SWizardNotAvailableYet).arg(QStringLiteral("Export")));
+  connect(A, &QAction::triggered, this, [this] {
+    Guarded([this] {
+      TFormExportWizard Wizard(this);
+      Wizard.SetDataFileName(FSession->DataFileName());
+      Wizard.Execute();
+    });
+  });
 
   A = NewAction("PropertiesAction", "File", Tr("Properties..."), Tr("Properties|Edit properties"));
   connect(A, &QAction::triggered, this, [this] { Guarded([this] { ShowPropForm(this, CurrentDataStore()); }); });

@@ -1,6 +1,7 @@
 #include "UMainForm.h"
 
 #include "DocFixture.h"
+#include "EnvScope.h"
 #include "FileFixture.h"
 #include "ScriptedPrompter.h"
 #include "UCharterForm.h"
@@ -363,6 +364,20 @@ TEST_F(MainFormTest, ChartZoneEditsAreAskedAboutFirst) {
   EXPECT_EQ(Chart->ZoneTabs->count(), 2);
   EXPECT_EQ(Chart->ZonesTool->Count(), 1);
   EXPECT_EQ(Chart->DataExpListSeries.DataSource(), CurrentDataStore()->ExpSource());
+}
+
+// Export opens the export wizard on the current document; without any filter it says where it
+// looked and opens no window.
+TEST_F(MainFormTest, ExportActionRunsTheExportWizard) {
+  TVelorixOptions::Instance().SetShowStartupForm(false);
+  test::TEnvScope Data("XDG_DATA_HOME", QByteArray::fromStdString(Dir.File("data")));
+  Start();
+  ASSERT_TRUE(A("ExportAction")->isEnabled());
+  A("ExportAction")->trigger();
+  ASSERT_EQ(Prompter->Messages.size(), 1u);
+  EXPECT_TRUE(Prompter->Messages[0].Text.startsWith("Export filter files not found (")) << Prompter->Messages[0].Text.toStdString();
+  EXPECT_TRUE(Prompter->Messages[0].Text.endsWith("). Export aborted.")) << Prompter->Messages[0].Text.toStdString();
+  EXPECT_TRUE(Dialogs.empty());
 }
 
 TEST_F(MainFormTest, WorkspaceFollowsTheUserAndScales) {
