@@ -1,6 +1,7 @@
 #include "UAlgorithmInspector.h"
 
 #include "DocFixture.h"
+#include "ScreenshotSupport.h"
 #include "ScriptedPrompter.h"
 #include "UAlgParamFrames.h"
 #include "UDataAlgorithmsPost.h"
@@ -713,14 +714,7 @@ TEST_F(AlgorithmInspectorTest, Screenshot) {
   Row(atBaseLine).SpeedButtonAlgOpen->click();
   Form->resize(300, 760);
   for (int I = 0; I < 5; ++I) QCoreApplication::processEvents();
-  const QImage Image = Form->grab().toImage();
-  ASSERT_FALSE(Image.isNull());
-  std::set<QRgb> Colours;
-  for (int Y = 0; Y < Image.height(); Y += 2)
-    for (int X = 0; X < Image.width(); X += 2) Colours.insert(Image.pixel(X, Y));
-  EXPECT_GT(Colours.size(), 20u) << "looks blank";
-  QDir().mkpath(QStringLiteral(VLX_SCREENSHOT_DIR));
-  EXPECT_TRUE(Image.save(QStringLiteral(VLX_SCREENSHOT_DIR "/algorithm-inspector.png")));
+  SaveScreenshot(Form->grab().toImage(), QStringLiteral("algorithm-inspector"));
 }
 
 }  // namespace

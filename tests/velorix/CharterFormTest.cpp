@@ -2,6 +2,7 @@
 
 #include "DocFixture.h"
 #include "FileFixture.h"
+#include "ScreenshotSupport.h"
 #include "ScriptedPrompter.h"
 #include "UCharterPlot.h"
 #include "UDataMarkers.h"
@@ -499,9 +500,7 @@ TEST_F(CharterFormTest, RendersTheExampleAndSavesTheView) {
   Form->resize(900, 600);
   Form->FullViewAction->trigger();
   Settle();
-  QDir().mkpath(QStringLiteral(VLX_SCREENSHOT_DIR));
-  const QImage Whole = Form->grab().toImage();
-  EXPECT_TRUE(Whole.save(QStringLiteral(VLX_SCREENSHOT_DIR "/charter-whole-curve.png")));
+  SaveScreenshot(Form->grab().toImage(), QStringLiteral("charter-whole-curve"));
   // A pixel of the first band high in the plot, away from the curves, has the band's tint: mostly
   // white with the zone colour's hue.
   const TZoneRect Band = Form->ZonesTool->ZoneRect(0);
@@ -524,8 +523,7 @@ TEST_F(CharterFormTest, RendersTheExampleAndSavesTheView) {
   Form->ShowSmoothCurveAction->trigger();
   Form->ShowBaseLineAction->trigger();
   Settle();
-  const QImage ZoneView = Form->grab().toImage();
-  EXPECT_TRUE(ZoneView.save(QStringLiteral(VLX_SCREENSHOT_DIR "/charter-zone.png")));
+  SaveScreenshot(Form->grab().toImage(), QStringLiteral("charter-zone"));
   EXPECT_FALSE(Form->ZoneMarker->Position().isEmpty());
   EXPECT_GT(Form->Chart->ShownSeriesCount(), 0);
 

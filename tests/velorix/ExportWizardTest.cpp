@@ -4,6 +4,7 @@
 
 #include "DocFixture.h"
 #include "FileFixture.h"
+#include "ScreenshotSupport.h"
 #include "ScriptedPrompter.h"
 #include "UDataCurves.h"
 #include "UDataExps.h"
@@ -30,6 +31,7 @@
 namespace vlx {
 namespace {
 
+using test::Shoot;
 using test::TPrompterScope;
 using test::TTempDir;
 
@@ -75,23 +77,6 @@ std::unique_ptr<TDataStore> SmallDocument() {
   Doc->Zones()->Items(0)->SetName("Zone A");
   Doc->SetDataSaved(true);
   return Doc;
-}
-
-QString ScreenshotFile(const QString& AName) {
-  QDir().mkpath(QStringLiteral(VLX_SCREENSHOT_DIR));
-  return QStringLiteral(VLX_SCREENSHOT_DIR "/") + AName + QStringLiteral(".png");
-}
-
-void Shoot(QWidget& AWidget, const QString& AName) {
-  AWidget.show();
-  for (int I = 0; I < 5; ++I) QCoreApplication::processEvents();
-  const QImage Image = AWidget.grab().toImage();
-  ASSERT_FALSE(Image.isNull()) << AName.toStdString();
-  std::set<QRgb> Colours;
-  for (int Y = 0; Y < Image.height(); Y += 2)
-    for (int X = 0; X < Image.width(); X += 2) Colours.insert(Image.pixel(X, Y));
-  EXPECT_GT(Colours.size(), 20u) << AName.toStdString() << " looks blank";
-  EXPECT_TRUE(Image.save(ScreenshotFile(AName))) << AName.toStdString();
 }
 
 // Every node of the tree, depth first, as "  " per level + text.

@@ -3,6 +3,7 @@
 #include "UMainForm.h"
 
 #include "PropDialogsSupport.h"
+#include "ScreenshotSupport.h"
 #include "ScriptedPrompter.h"
 #include "UCurveTreeForm.h"
 #include "UDataExps.h"
@@ -32,29 +33,9 @@
 namespace vlx {
 namespace {
 
+using test::ScreenshotFile;
+using test::Shoot;
 using test::TPrompterScope;
-
-QString ScreenshotFile(const QString& AName) {
-  QDir().mkpath(QStringLiteral(VLX_SCREENSHOT_DIR));
-  return QStringLiteral(VLX_SCREENSHOT_DIR "/") + AName + QStringLiteral(".png");
-}
-
-// Blank = one flat colour, or hardly more (no text, no frames).
-int DistinctColours(const QImage& AImage) {
-  std::set<QRgb> Colours;
-  for (int Y = 0; Y < AImage.height(); Y += 2)
-    for (int X = 0; X < AImage.width(); X += 2) Colours.insert(AImage.pixel(X, Y));
-  return int(Colours.size());
-}
-
-void Shoot(QWidget& AWidget, const QString& AName) {
-  AWidget.show();
-  for (int I = 0; I < 5; ++I) QCoreApplication::processEvents();
-  const QImage Image = AWidget.grab().toImage();
-  ASSERT_FALSE(Image.isNull()) << AName.toStdString();
-  EXPECT_GT(DistinctColours(Image), 20) << AName.toStdString() << " looks blank";
-  EXPECT_TRUE(Image.save(ScreenshotFile(AName))) << AName.toStdString();
-}
 
 TEST(ScreenshotTest, MainWindowAndDialogs) {
   TVelorixOptions::Release();

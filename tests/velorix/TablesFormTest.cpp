@@ -1,6 +1,7 @@
 #include "UTablesForm.h"
 
 #include "DocFixture.h"
+#include "ScreenshotSupport.h"
 #include "ScriptedPrompter.h"
 #include "UDataAlgorithmsPost.h"
 #include "UGridUtils.h"
@@ -829,27 +830,6 @@ TEST_F(TablesFormTest, DetachedWindowHoldsNoLinks) {
   SetDataStore(nullptr);
   Form->GlobalUpdate();
   EXPECT_EQ(Table().RowCount(), 2);
-}
-
-QString ScreenshotFile(const QString& AName) {
-  QDir().mkpath(QStringLiteral(VLX_SCREENSHOT_DIR));
-  return QStringLiteral(VLX_SCREENSHOT_DIR "/") + AName + QStringLiteral(".png");
-}
-
-int DistinctColours(const QImage& AImage) {
-  std::set<QRgb> Colours;
-  for (int Y = 0; Y < AImage.height(); Y += 2)
-    for (int X = 0; X < AImage.width(); X += 2) Colours.insert(AImage.pixel(X, Y));
-  return int(Colours.size());
-}
-
-void Shoot(QWidget& AWidget, const QString& AName) {
-  AWidget.show();
-  for (int I = 0; I < 5; ++I) QCoreApplication::processEvents();
-  const QImage Image = AWidget.grab().toImage();
-  ASSERT_FALSE(Image.isNull()) << AName.toStdString();
-  EXPECT_GT(DistinctColours(Image), 20) << AName.toStdString() << " looks blank";
-  EXPECT_TRUE(Image.save(ScreenshotFile(AName))) << AName.toStdString();
 }
 
 TEST_F(TablesFormTest, ScreenshotOfTheExample) {
