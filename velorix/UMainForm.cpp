@@ -1,8 +1,8 @@
 #include "UMainForm.h"
 
-#include "UAtomicFile.h"
 #include "UAlgParamFrames.h"
-#include "UAlgorithmInspector.h"
+#include "UAlgorithmsForm.h"
+#include "UAtomicFile.h"
 #include "UCharterForm.h"
 #include "UCurveTreeForm.h"
 #include "UDataStore.h"

@@ -1,4 +1,4 @@
-#include "UAlgorithmInspector.h"
+#include "UAlgorithmsForm.h"
 
 #include "DocFixture.h"
 #include "ScreenshotSupport.h"

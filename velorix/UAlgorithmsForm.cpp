@@ -1,4 +1,4 @@
-#include "UAlgorithmInspector.h"
+#include "UAlgorithmsForm.h"
 
 #include "UDataAlgorithmsPost.h"
 #include "UDataAlgorithmsPre.h"
