@@ -1,12 +1,11 @@
 #include "UMarkerTool.h"
 
+#include "ToolPlotFixture.h"
 #include "DocFixture.h"
 #include "UDataMarkers.h"
 #include "UDataZones.h"
 #include "UUndoManager.h"
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -18,25 +17,8 @@
 namespace vlx::test {
 namespace {
 
-// A chart of known geometry: plot area 460 x 250 pixels from (30, 40), the bottom axis from -5 to 15
-// (23 pixels a unit) and one curve with data from 0 to 10 (pixels 145 to 375).
-class MarkerToolTest : public ::testing::Test {
+class MarkerToolTest : public TToolPlotTest {
 protected:
-  void SetUp() override {
-    Plot = std::make_unique<QCustomPlot>();
-    Plot->resize(500, 300);
-    Plot->axisRect()->setAutoMargins(QCP::msNone);
-    Plot->axisRect()->setMargins(QMargins(30, 40, 10, 10));
-    Plot->xAxis->setRange(-5, 15);
-    Plot->yAxis->setRange(0, 1);
-    Plot->setInteractions(QCP::iRangeDrag);
-    Graph = Plot->addGraph();
-    for (int X = 0; X <= 10; ++X) Graph->addData(X, 0.95);
-    QObject::connect(Plot.get(), &QCustomPlot::mousePress, [this] { ++PlotPresses; });
-    Plot->show();
-    Plot->replot();
-  }
-
   // Tools of this chart report through these.
   template <typename T>
   T* Make() {
@@ -50,22 +32,8 @@ protected:
   double Units(double APixels) const { return APixels / 23; }
   static int Middle(const QRectF& ABar) { return qRound(ABar.center().y()); }
 
-  void Drag(QPoint AFrom, QPoint ATo) {
-    QTest::mousePress(Plot.get(), Qt::LeftButton, {}, AFrom);
-    QTest::mouseMove(Plot.get(), ATo);
-    QTest::mouseRelease(Plot.get(), Qt::LeftButton, {}, ATo);
-  }
-
-  void Hover(QPoint APos) {
-    QMouseEvent Move(QEvent::MouseMove, APos, Plot->mapToGlobal(APos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(Plot.get(), &Move);
-  }
-
-  std::unique_ptr<QCustomPlot> Plot;
-  QCPGraph* Graph = nullptr;
   std::vector<TMarkerBounds> Changes;
   int DoubleClicks = 0;
-  int PlotPresses = 0;
 };
 
 TEST_F(MarkerToolTest, TheBarIsAtLeastThirteenPixelsWideAndHiddenOnNarrowerData) {

@@ -1,10 +1,9 @@
 #include "UZonesTool.h"
 
+#include "ToolPlotFixture.h"
 #include "UMath.h"
 #include "UQtUtils.h"
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -16,26 +15,13 @@
 namespace vlx::test {
 namespace {
 
-// A chart of known geometry: plot area 460 x 250 pixels from (30, 40), the bottom axis from -5 to 15
-// (23 pixels a unit) and one curve with data from 0 to 10 (pixels 145 to 375).
-class ZonesToolTest : public ::testing::Test {
+class ZonesToolTest : public TToolPlotTest {
 protected:
   void SetUp() override {
-    Plot = std::make_unique<QCustomPlot>();
-    Plot->resize(500, 300);
-    Plot->axisRect()->setAutoMargins(QCP::msNone);
-    Plot->axisRect()->setMargins(QMargins(30, 40, 10, 10));
-    Plot->xAxis->setRange(-5, 15);
-    Plot->yAxis->setRange(0, 1);
-    Plot->setInteractions(QCP::iRangeDrag);
-    QCPGraph* Graph = Plot->addGraph();
-    for (int X = 0; X <= 10; ++X) Graph->addData(X, 0.95);
+    TToolPlotTest::SetUp();
     Tool = new TZonesTool(Plot.get());
     Tool->OnChange = [this](TZonesTool*, int AIndex) { Changes.push_back(AIndex); };
     Tool->OnClick = [this](TZonesTool*, int AIndex) { Clicks.push_back(AIndex); };
-    QObject::connect(Plot.get(), &QCustomPlot::mousePress, [this] { ++PlotPresses; });
-    Plot->show();
-    Plot->replot();
   }
 
   static TZoneType Zone(double ALeft, double ARight, const char* ACaption, bool AOld = false, double AVertPos = 50) {
@@ -54,21 +40,8 @@ protected:
   // A point on the band below the caption.
   int BandY() const { return 260; }
 
-  void Drag(QPoint AFrom, QPoint ATo) {
-    QTest::mousePress(Plot.get(), Qt::LeftButton, {}, AFrom);
-    QTest::mouseMove(Plot.get(), ATo);
-    QTest::mouseRelease(Plot.get(), Qt::LeftButton, {}, ATo);
-  }
-
-  void Hover(QPoint APos) {
-    QMouseEvent Move(QEvent::MouseMove, APos, Plot->mapToGlobal(APos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(Plot.get(), &Move);
-  }
-
-  std::unique_ptr<QCustomPlot> Plot;
   TZonesTool* Tool = nullptr;  // owned by the chart
   std::vector<int> Changes, Clicks;
-  int PlotPresses = 0;
 };
 
 TEST_F(ZonesToolTest, DraggingACaptionMovesTheZoneInsideTheDataRange) {
