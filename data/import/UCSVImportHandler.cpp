@@ -70,6 +70,8 @@ std::string TFrameCSVParams::SetSkipColumnsText(const std::string& AText) {
 
 void TFrameCSVParams::Refresh() {
   FGrid.SetSize(0, 0);
+  // A file that cannot be read leaves an empty preview, and the label must not keep the last size.
+  FInfo = Format(SCSVPreviewInfo, 0, 0);
   if (!FStore.LastOpenedFile().empty()) FStore.LoadDataToTable(FStore.LastOpenedFile(), &FGrid);
   FInfo = Format(SCSVPreviewInfo, std::max(FGrid.RowCount() - 1, 0), std::max(FGrid.ColCount() - 1, 0));
 }
