@@ -8,6 +8,7 @@
 #include "UDataStore.h"
 #include "UExportWizard.h"
 #include "UHelp.h"
+#include "UImportWizard.h"
 #include "UPreferencesDlg.h"
 #include "UPrompter.h"
 #include "UPropForm.h"
@@ -104,7 +105,10 @@ TMainForm::TMainForm(const QString& AFileName, QWidget* AParent) : QMainWindow(A
   connect(FSession, &TDocumentSession::aboutToReplace, this, [this] {
     for (TVelorixChildForm* Form : FChildForms) Form->DetachDocument();
   });
-  connect(FSession, &TDocumentSession::installed, this, [this] { UpdateChildWindows(); });
+  connect(FSession, &TDocumentSession::installed, this, [this] {
+    Action("ImportAction")->setEnabled(CurrentDataStore() != nullptr);
+    UpdateChildWindows();
+  });
   connect(FSession, &TDocumentSession::mruListChanged, this, [this] { LoadMRUList(); });
 
   // Created after the session so that their links meet a document from the start.
@@ -170,11 +174,18 @@ void TMainForm::CreateActions() {
   A = NewAction("SaveFileAsAction", "File", Tr("Save as..."), Tr("Save as|Save data file as..."));
   connect(A, &QAction::triggered, this, [this] { Guarded([this] { FSession->SaveDataFileAs(this); }); });
 
-  // The import wizard comes with its own window; until then its action says so.
+  // Imported curves go into the current document: without one there is nothing to import into.
   A = NewAction("ImportAction", "File", Tr("Import..."), Tr("Import...|Import data"));
   A->setIcon(Icon(QStyle::SP_ArrowRight));
   A->setEnabled(false);
-  A->setToolTip(QString::fromLatin1(SWizardNotAvailableYet).arg(QStringLiteral("Import")));
+  connect(A, &QAction::triggered, this, [this] {
+    Guarded([this] {
+      // Unaccepted edits of the document are settled first: the import's undo state must hold them.
+      if (!CurrentDataStore() || !FSession->QueryEndEditing()) return;
+      TFormImportWizard Wizard(this);
+      if (Wizard.Execute()) UpdateChildWindows();
+    });
+  });
   A = NewAction("ExportAction", "File", Tr("Export..."), Tr("Export...|Export data"));
   A->setIcon(Icon(QStyle::SP_ArrowLeft));
   connect(A, &QAction::triggered, this, [this] {
@@ -573,10 +584,7 @@ void TMainForm::ShowStartup() {
     if (Prompter().ExecDialog(Form) != mrOk) return;
     TVelorixOptions::Instance().SetShowStartupForm(!Form.DontShowAgain());
     switch (Form.Result()) {
-      case srWizard:
-        Prompter().MessageDlg(QString::fromLatin1(SWizardNotAvailableYet).arg(QStringLiteral("Import")),
-                              TMsgDlgType::mtInformation, mbOK);
-        break;
+      case srWizard: Action("ImportAction")->trigger(); break;
       case srOpenFile: FSession->OpenDataFile(Form.ResultFileName()); break;
       case srOpenDialog: FSession->OpenFileWithDialog(this); break;
       case srOpenDialogExamples:

@@ -25,7 +25,6 @@ class TCharterForm;
 class TCurveTreeForm;
 class TTablesForm;
 
-inline constexpr const char* SWizardNotAvailableYet = "The %1 wizard is not available yet";
 inline constexpr const char* SFatalErrorSimulation = "Fatal error simulation";
 inline constexpr const char* SSaveWorkspaceCaption = "Save Workspace";
 inline constexpr const char* SLoadWorkspaceCaption = "Load Workspace";
