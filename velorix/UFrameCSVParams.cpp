@@ -192,13 +192,14 @@ QComboBox* TFrameCSVParamsWidget::NewCharBox(const char* AName, const std::vecto
 void TFrameCSVParamsWidget::CharEdited(QComboBox* ABox, const QString& AText, TCharSetter ASetter,
                                        TCharGetter AGetter) {
   if (FLoading) return;
-  Guarded([&] {
-    const std::string Text = FromQ(AText);
+  const std::string Text = FromQ(AText);
+  TFrameCSVParams& Page = FPage;
+  Guarded([ABox, &Text, &Page, ASetter, AGetter] {
     if (TFrameCSVParams::TextChar(Text) == 0) {
-      ShowCharText(ABox, TFrameCSVParams::CharText((FPage.Store().*AGetter)()));
+      ShowCharText(ABox, TFrameCSVParams::CharText((Page.Store().*AGetter)()));
       return;
     }
-    ShowCharText(ABox, (FPage.*ASetter)(Text));
+    ShowCharText(ABox, (Page.*ASetter)(Text));
   });
 }
 
