@@ -119,6 +119,8 @@ TFrameCSVParamsWidget::TFrameCSVParamsWidget(TFrameCSVParams& APage, QWidget* AP
   auto* Params = new QGroupBox(QString::fromUtf8(SCSVParametersGroup), this);
   Params->setObjectName(QStringLiteral("GroupBoxParameters"));
   auto* Form = new QFormLayout(Params);
+  // A one-character box across the whole page would hide how little it holds.
+  Form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   ComboBoxColDelimiter = NewCharBox("ComboBoxColDelimiter", TFrameCSVParams::ColDelimiterItems(),
                                     &TFrameCSVParams::SetColDelimiterText, &TCSVDataStore::ColDelimiter);
   ComboBoxDecSeparator = NewCharBox("ComboBoxDecSeparator", TFrameCSVParams::DecSeparatorItems(),
@@ -137,6 +139,7 @@ TFrameCSVParamsWidget::TFrameCSVParamsWidget(TFrameCSVParams& APage, QWidget* AP
   EditSkipColumns = new QLineEdit(Params);
   EditSkipColumns->setObjectName(QStringLiteral("EditSkipColumns"));
   EditSkipColumns->setToolTip(QString::fromUtf8(SCSVSkipColumnsHint));
+  EditSkipColumns->setMinimumWidth(160);
   Form->addRow(QString::fromUtf8(SCSVColDelimiterLabel), ComboBoxColDelimiter);
   Form->addRow(QString::fromUtf8(SCSVDecSeparatorLabel), ComboBoxDecSeparator);
   Form->addRow(QString::fromUtf8(SCSVStrDelimiterLabel), ComboBoxStrDelimiter);
@@ -179,6 +182,7 @@ QComboBox* TFrameCSVParamsWidget::NewCharBox(const char* AName, const std::vecto
   Box->setEditable(true);
   // The box holds one character: a typed text is never added to the list.
   Box->setInsertPolicy(QComboBox::NoInsert);
+  Box->setMinimumContentsLength(6);
   // Completing "S" to "SPACE" would store the space for a typed "S".
   Box->setCompleter(nullptr);
   for (const std::string& Item : AItems) Box->addItem(ToQ(Item));
