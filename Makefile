@@ -4,7 +4,7 @@ CMAKE_GEN := -G Ninja
 # How long `make fuzz` runs each fuzz target.
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps test run bench fuzz build build-asan clean
+.PHONY: all deps test run bench fuzz build build-asan package install-test clean
 
 all: build
 
@@ -28,6 +28,15 @@ test: build build-asan
 # The main job on the bundled example.
 run: build
 	bash scripts/run-example.sh build/release
+
+# The Debian package of the optimised build: build/release/velorix_<version>_<arch>.deb.
+package: build
+	cmake --build build/release --target package
+
+# The package built, installed into a clean Debian 12 root, used and removed (needs root and the
+# network; otherwise it is unpacked and its vlxexport run). See scripts/install-test.sh.
+install-test: build
+	bash scripts/install-test.sh build/release
 
 bench:
 	bash scripts/install-deps.sh bench
