@@ -81,6 +81,7 @@ TFrameDataSelectionWidget::TFrameDataSelectionWidget(TFrameDataSelection& APage,
   ChartPreview = new QCustomPlot(this);
   ChartPreview->setObjectName(QStringLiteral("ChartPreview"));
   ChartPreview->legend->setVisible(false);
+  ChartPreview->setAutoAddPlottableToLegend(false);
   ChartPreview->setMinimumSize(360, 260);
   Right->addWidget(ChartPreview, 1);
   auto* Modes = new QHBoxLayout;
@@ -122,6 +123,7 @@ TFrameDataSelectionWidget::TFrameDataSelectionWidget(TFrameDataSelection& APage,
     if (AChecked) Guarded([&] { FPage.SetPreviewMode(static_cast<TFrameDataSelection::TPreviewMode>(AId)); });
   });
   FPage.OnPreviewChange = [this] { Redraw(); };
+  CreateGraphs();
   Redraw();
 }
 
@@ -133,13 +135,10 @@ void TFrameDataSelectionWidget::ShowChecks() {
   FUpdating = false;
 }
 
-void TFrameDataSelectionWidget::Redraw() {
-  static const QColor Colours[] = {Qt::blue,    Qt::red,        Qt::darkGreen, Qt::magenta,
-                                   Qt::darkCyan, Qt::darkYellow, Qt::black,     Qt::darkRed};
-  ChartPreview->clearGraphs();
-  int Shown = 0;
-  for (int Index : FPage.PreviewCurves()) {
-    if (Index < 0 || Index >= FHandler.GetCount()) continue;
+void TFrameDataSelectionWidget::CreateGraphs() {
+  // One graph per offered curve, made once: a click then only shows and hides graphs, which stays
+  // quick with thousands of curves (removing graphs one by one does not).
+  for (int Index = 0; Index < FHandler.GetCount(); ++Index) {
     const TDataCurvePointsXY* Points = FHandler.GetCurves(Index)->GetCurveSource();
     const int Count = Points ? Points->Count() : 0;
     QVector<double> X(Count), Y(Count);
@@ -149,11 +148,24 @@ void TFrameDataSelectionWidget::Redraw() {
     }
     QCPGraph* Graph = ChartPreview->addGraph();
     Graph->setName(ToQ(FHandler.GetCurves(Index)->GetName()));
-    Graph->setPen(QPen(Colours[Shown++ % std::size(Colours)]));
     // Drawn ordered by X, as the import will store the curve.
     Graph->setData(X, Y, Points && Points->X()->IsSorted());
+    Graph->setVisible(false);
   }
-  ChartPreview->rescaleAxes();
+}
+
+void TFrameDataSelectionWidget::Redraw() {
+  static const QColor Colours[] = {Qt::blue,    Qt::red,        Qt::darkGreen, Qt::magenta,
+                                   Qt::darkCyan, Qt::darkYellow, Qt::black,     Qt::darkRed};
+  for (int I = 0; I < ChartPreview->graphCount(); ++I) ChartPreview->graph(I)->setVisible(false);
+  int Shown = 0;
+  for (int Index : FPage.PreviewCurves()) {
+    if (Index < 0 || Index >= ChartPreview->graphCount()) continue;
+    QCPGraph* Graph = ChartPreview->graph(Index);
+    Graph->setPen(QPen(Colours[Shown++ % std::size(Colours)]));
+    Graph->setVisible(true);
+  }
+  if (Shown) ChartPreview->rescaleAxes(true);
   ChartPreview->replot();
 }
 

@@ -57,6 +57,7 @@ public:
 private:
   // The list's boxes and the "&All Data" box as the page has them.
   void ShowChecks();
+  void CreateGraphs();
 
   TFrameDataSelection& FPage;
   IImportHandler& FHandler;

@@ -33,13 +33,26 @@ void TVACSVCurve::Assign(std::vector<double> AX, std::vector<double> AY) {
 void TCSVGrid::SetSize(int AColCount, int ARowCount) {
   FColCount = std::max(AColCount, 0);
   FRowCount = std::max(ARowCount, 0);
-  FCells.assign(static_cast<size_t>(FColCount) * static_cast<size_t>(FRowCount), std::string());
+  FRows.assign(static_cast<size_t>(FRowCount), {});
 }
 
-size_t TCSVGrid::Index(int ACol, int ARow) const {
+const std::string& TCSVGrid::Cells(int ACol, int ARow) const {
+  static const std::string Empty;
+  Check(ACol, ARow);
+  const std::vector<std::string>& Row = FRows[static_cast<size_t>(ARow)];
+  return static_cast<size_t>(ACol) < Row.size() ? Row[static_cast<size_t>(ACol)] : Empty;
+}
+
+void TCSVGrid::SetCells(int ACol, int ARow, std::string AValue) {
+  Check(ACol, ARow);
+  std::vector<std::string>& Row = FRows[static_cast<size_t>(ARow)];
+  if (static_cast<size_t>(ACol) >= Row.size()) Row.resize(static_cast<size_t>(ACol) + 1);
+  Row[static_cast<size_t>(ACol)] = std::move(AValue);
+}
+
+void TCSVGrid::Check(int ACol, int ARow) const {
   if (ACol < 0 || ACol >= FColCount || ARow < 0 || ARow >= FRowCount)
     throw ECSVFile(Format(SCSVPointIndexOutOfBounds, ACol < 0 || ACol >= FColCount ? ACol : ARow));
-  return static_cast<size_t>(ARow) * static_cast<size_t>(FColCount) + static_cast<size_t>(ACol);
 }
 
 // ---- fields and numbers --------------------------------------------------------------------------

@@ -63,22 +63,23 @@ private:
   std::string FName;
 };
 
-// The raw preview: a plain table of texts, row 0 and column 0 being the headers.
+// The raw preview: a table of texts, row 0 and column 0 being the headers. A row holds only the cells
+// set in it, so that one long line does not make every row as wide (the cells past them read empty).
 class TCSVGrid {
 public:
   int ColCount() const { return FColCount; }
   int RowCount() const { return FRowCount; }
   // Every cell cleared.
   void SetSize(int AColCount, int ARowCount);
-  const std::string& Cells(int ACol, int ARow) const { return FCells.at(Index(ACol, ARow)); }
-  void SetCells(int ACol, int ARow, std::string AValue) { FCells.at(Index(ACol, ARow)) = std::move(AValue); }
+  const std::string& Cells(int ACol, int ARow) const;
+  void SetCells(int ACol, int ARow, std::string AValue);
 
 private:
-  size_t Index(int ACol, int ARow) const;
+  void Check(int ACol, int ARow) const;
 
   int FColCount = 0;
   int FRowCount = 0;
-  std::vector<std::string> FCells;
+  std::vector<std::vector<std::string>> FRows;
 };
 
 // One line split into fields: at the start of a field a quote character opens a quoted text up to

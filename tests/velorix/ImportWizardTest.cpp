@@ -85,9 +85,11 @@ std::vector<QString> ListTexts(const QListWidget* AList) {
   return Out;
 }
 
+// The curves the preview shows.
 std::vector<QString> GraphNames(const QCustomPlot* APlot) {
   std::vector<QString> Out;
-  for (int I = 0; I < APlot->graphCount(); ++I) Out.push_back(APlot->graph(I)->name());
+  for (int I = 0; I < APlot->graphCount(); ++I)
+    if (APlot->graph(I)->visible()) Out.push_back(APlot->graph(I)->name());
   return Out;
 }
 
@@ -533,11 +535,11 @@ TEST_F(ImportWizardTest, CurveSelectionAndPreview) {
     QTest::mouseClick(Page->CheckBoxData, Qt::LeftButton, {}, AllDataBox);
     EXPECT_EQ(Page->CheckBoxData->checkState(), Qt::Unchecked);
     EXPECT_EQ(Selection(), (std::vector<bool>{false, false, false}));
-    EXPECT_EQ(Page->ChartPreview->graphCount(), 0);
+    EXPECT_TRUE(GraphNames(Page->ChartPreview).empty());
 
     // The other modes: the highlighted entries, then every curve.
     Page->RadioButtonActive->click();
-    EXPECT_EQ(Page->ChartPreview->graphCount(), 0);
+    EXPECT_TRUE(GraphNames(Page->ChartPreview).empty());
     Page->CheckListBoxData->item(0)->setSelected(true);
     Page->CheckListBoxData->item(2)->setSelected(true);
     EXPECT_EQ(GraphNames(Page->ChartPreview), (std::vector<QString>{"Y1", "Y3"}));

@@ -286,6 +286,17 @@ TEST(CSVFileTest, PreviewTable) {
   for (int C = 0; C < 5; ++C) Head.push_back(Grid.Cells(C, 0)), Row2.push_back(Grid.Cells(C, 2));
   EXPECT_EQ(Head, (std::vector<std::string>{" N", " X", " -", " Y", " X"}));
   EXPECT_EQ(Row2, (std::vector<std::string>{"2", "1", "x", "2", "3"}));
+
+  // A short line among long ones: its missing cells read empty; outside the table is an error.
+  TMemoryStream Ragged(Bytes("1,2,3,4,5,6\n7\n8,9\n"));
+  Store.LoadDataToTable(Ragged, &Grid);
+  ASSERT_EQ(Grid.ColCount(), 7);
+  ASSERT_EQ(Grid.RowCount(), 4);
+  EXPECT_EQ(Grid.Cells(1, 2), "7");
+  EXPECT_EQ(Grid.Cells(6, 2), "");
+  EXPECT_EQ(Grid.Cells(6, 1), "6");
+  EXPECT_THROW(Grid.Cells(7, 1), ECSVFile);
+  EXPECT_THROW(Grid.Cells(0, 4), ECSVFile);
 }
 
 TEST(CSVFileTest, ParameterPage) {
