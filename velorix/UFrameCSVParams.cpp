@@ -220,10 +220,16 @@ void TFrameCSVParamsWidget::Reinit() {
   ShowCharText(ComboBoxDecSeparator, TFrameCSVParams::CharText(Store.DecSeparator()));
   ShowCharText(ComboBoxStrDelimiter, TFrameCSVParams::CharText(Store.StrDelimiter()));
   ComboBoxDataOrder->setCurrentIndex(static_cast<int>(Store.DataOrder()));
+  // The row numbers stay within the file.
+  SpinEditStartStrNum->setRange(1, std::max(FPage.MaxRowNumber(), 1));
+  SpinEditNamesStrNum->setRange(0, FPage.MaxRowNumber());
   SpinEditStartStrNum->setValue(Store.StartStrNum());
   SpinEditNamesStrNum->setValue(Store.NamesStrNum());
   EditSkipColumns->setText(ToQ(FPage.SkipColumnsText()));
   FLoading = false;
+  // A row number beyond a shorter file than before is shown clamped: store what is shown.
+  if (SpinEditStartStrNum->value() != Store.StartStrNum()) Guarded([this] { FPage.SetStartStrNum(SpinEditStartStrNum->value()); });
+  if (SpinEditNamesStrNum->value() != Store.NamesStrNum()) Guarded([this] { FPage.SetNamesStrNum(SpinEditNamesStrNum->value()); });
   FramePreView->ShowGrid();
 }
 

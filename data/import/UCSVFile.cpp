@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <map>
 
 namespace vlx {
@@ -34,6 +35,7 @@ void TCSVGrid::SetSize(int AColCount, int ARowCount) {
   FColCount = std::max(AColCount, 0);
   FRowCount = std::max(ARowCount, 0);
   FRows.assign(static_cast<size_t>(FRowCount), {});
+  FLineCount = std::max(FRowCount - 1, 0);
 }
 
 const std::string& TCSVGrid::Cells(int ACol, int ARow) const {
@@ -547,21 +549,27 @@ void TCSVDataStore::LoadDataToTable(TStream& AStream, TCSVGrid* AGrid) {
   TCSVSplitter Splitter(FColDelimiter, FStrDelimiter);
   std::vector<std::vector<std::string>> Lines;
   size_t MaxFields = 0;
+  int FileLines = 0;
   try {
     TTextStream Reader(AStream, FEncoding);
     std::string_view Text;
-    while (static_cast<int>(Lines.size()) < CSVPreviewLines && Reader.GetLine(Text)) {
-      const auto& Fields = Splitter.Split(Text, static_cast<int64_t>(Lines.size()) + 1);
+    // Every line counts for the columns and the size; the first CSVPreviewLines are kept to show.
+    int64_t LineCount = 0;
+    while (Reader.GetLine(Text)) {
+      const auto& Fields = Splitter.Split(Text, ++LineCount);
       MaxFields = std::max(MaxFields, Fields.size());
+      if (static_cast<int>(Lines.size()) >= CSVPreviewLines) continue;
       std::vector<std::string> Row;
       for (std::string_view F : Fields) Row.push_back(SanitizeUtf8(F));
       Lines.push_back(std::move(Row));
     }
+    FileLines = static_cast<int>(std::min<int64_t>(LineCount, std::numeric_limits<int>::max()));
   } catch (const ETextStream& E) {
     throw ECSVFile(E.Message());
   }
   const TFieldFilter Filter(FSkipColumns);
   AGrid->SetSize(static_cast<int>(MaxFields) + 1, static_cast<int>(Lines.size()) + 1);
+  AGrid->SetLineCount(FileLines);
   AGrid->SetCells(0, 0, " N");
   int Shown = 0;  // the column's place in the layout, skipped columns left out
   for (size_t C = 0; C < MaxFields; ++C) {

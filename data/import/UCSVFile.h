@@ -69,8 +69,11 @@ class TCSVGrid {
 public:
   int ColCount() const { return FColCount; }
   int RowCount() const { return FRowCount; }
-  // Every cell cleared.
+  // Every cell cleared; the file's lines as many as the rows below the header.
   void SetSize(int AColCount, int ARowCount);
+  // The lines of the file shown: more than the rows when only its beginning is shown.
+  int LineCount() const { return FLineCount; }
+  void SetLineCount(int AValue) { FLineCount = AValue; }
   const std::string& Cells(int ACol, int ARow) const;
   void SetCells(int ACol, int ARow, std::string AValue);
 
@@ -79,6 +82,7 @@ private:
 
   int FColCount = 0;
   int FRowCount = 0;
+  int FLineCount = 0;
   std::vector<std::vector<std::string>> FRows;
 };
 

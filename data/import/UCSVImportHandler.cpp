@@ -38,8 +38,9 @@ std::string TFrameCSVParams::SetStrDelimiterText(const std::string& AText) {
   return CharText(FStore.StrDelimiter());
 }
 
-void TFrameCSVParams::SetStartStrNum(int AValue) { FStore.SetStartStrNum(std::clamp(AValue, 1, CSVMaxRowNumber)); }
-void TFrameCSVParams::SetNamesStrNum(int AValue) { FStore.SetNamesStrNum(std::clamp(AValue, 0, CSVMaxRowNumber)); }
+int TFrameCSVParams::MaxRowNumber() const { return FGrid.LineCount() > 0 ? FGrid.LineCount() : CSVMaxRowNumber; }
+void TFrameCSVParams::SetStartStrNum(int AValue) { FStore.SetStartStrNum(std::clamp(AValue, 1, MaxRowNumber())); }
+void TFrameCSVParams::SetNamesStrNum(int AValue) { FStore.SetNamesStrNum(std::clamp(AValue, 0, MaxRowNumber())); }
 
 std::string TFrameCSVParams::SkipColumnsText() const {
   std::string Out;
@@ -73,7 +74,7 @@ void TFrameCSVParams::Refresh() {
   // A file that cannot be read leaves an empty preview, and the label must not keep the last size.
   FInfo = Format(SCSVPreviewInfo, 0, 0);
   if (!FStore.LastOpenedFile().empty()) FStore.LoadDataToTable(FStore.LastOpenedFile(), &FGrid);
-  FInfo = Format(SCSVPreviewInfo, std::max(FGrid.RowCount() - 1, 0), std::max(FGrid.ColCount() - 1, 0));
+  FInfo = Format(SCSVPreviewInfo, FGrid.LineCount(), std::max(FGrid.ColCount() - 1, 0));
 }
 
 TFrameWizard* TCSVImportHandler::GetFrame() {

@@ -38,7 +38,9 @@ public:
   std::string SetColDelimiterText(const std::string& AText);
   std::string SetDecSeparatorText(const std::string& AText);
   std::string SetStrDelimiterText(const std::string& AText);
-  // Row numbers are kept within the boxes' ranges (1 / 0 to CSVMaxRowNumber).
+  // Row numbers are kept within the file's lines once the preview has read it (1 / 0 to the last
+  // line), else within the boxes' ranges (to CSVMaxRowNumber).
+  int MaxRowNumber() const;
   void SetStartStrNum(int AValue);
   void SetNamesStrNum(int AValue);
   // The skipped columns as the user counts them (from 1), ";"-separated; other text is ignored.

@@ -67,10 +67,11 @@ TEST_F(CSVParamsFrameTest, ShowsTheGuessAndThePreview) {
   EXPECT_EQ(W.SpinEditStartStrNum->value(), 2);
   EXPECT_EQ(W.SpinEditNamesStrNum->value(), 1);
   EXPECT_EQ(W.EditSkipColumns->text(), "");
+  // The row numbers stay within the file's three lines.
   EXPECT_EQ(W.SpinEditStartStrNum->minimum(), 1);
-  EXPECT_EQ(W.SpinEditStartStrNum->maximum(), 2000000000);
+  EXPECT_EQ(W.SpinEditStartStrNum->maximum(), 3);
   EXPECT_EQ(W.SpinEditNamesStrNum->minimum(), 0);
-  EXPECT_EQ(W.SpinEditNamesStrNum->maximum(), 2000000000);
+  EXPECT_EQ(W.SpinEditNamesStrNum->maximum(), 3);
   std::vector<QString> Items;
   for (int I = 0; I < W.ComboBoxColDelimiter->count(); ++I) Items.push_back(W.ComboBoxColDelimiter->itemText(I));
   EXPECT_EQ(Items, (std::vector<QString>{",", "TAB", ";", "SPACE"}));
@@ -160,24 +161,32 @@ TEST_F(CSVParamsFrameTest, ShowsTheStoreAndEditsTheRest) {
   S.SetDecSeparator(',');
   S.SetStrDelimiter('\'');
   S.SetDataOrder(doYYYY);
-  S.SetStartStrNum(5);
-  S.SetNamesStrNum(3);
+  S.SetStartStrNum(3);
+  S.SetNamesStrNum(2);
   S.SetSkipColumns({1, 3});
   TFrameCSVParamsWidget W(*Page);
   EXPECT_EQ(W.ComboBoxColDelimiter->currentText(), "TAB");
   EXPECT_EQ(W.ComboBoxDecSeparator->currentText(), ",");
   EXPECT_EQ(W.ComboBoxStrDelimiter->currentText(), "'");
   EXPECT_EQ(W.ComboBoxDataOrder->currentText(), "YYYY");
-  EXPECT_EQ(W.SpinEditStartStrNum->value(), 5);
-  EXPECT_EQ(W.SpinEditNamesStrNum->value(), 3);
+  EXPECT_EQ(W.SpinEditStartStrNum->value(), 3);
+  EXPECT_EQ(W.SpinEditNamesStrNum->value(), 2);
   EXPECT_EQ(W.EditSkipColumns->text(), "2;4");
 
-  // Row numbers are stored as they are typed, within the boxes' ranges.
+  // Row numbers are stored as they are typed, within the file's lines.
   W.SpinEditStartStrNum->setValue(0);
   EXPECT_EQ(S.StartStrNum(), 1);
   W.SpinEditNamesStrNum->clear();
-  QTest::keyClicks(W.SpinEditNamesStrNum, "7");
-  EXPECT_EQ(S.NamesStrNum(), 7);
+  QTest::keyClicks(W.SpinEditNamesStrNum, "1");
+  EXPECT_EQ(S.NamesStrNum(), 1);
+  W.SpinEditNamesStrNum->setValue(7);
+  EXPECT_EQ(S.NamesStrNum(), 3);
+
+  // A row number beyond the file (the store kept it from a longer file) is shown and stored clamped.
+  S.SetStartStrNum(50);
+  TFrameCSVParamsWidget Again(*Page);
+  EXPECT_EQ(Again.SpinEditStartStrNum->value(), 3);
+  EXPECT_EQ(S.StartStrNum(), 3);
   W.ComboBoxDataOrder->setCurrentIndex(1);
   EXPECT_EQ(S.DataOrder(), doXYYY);
 

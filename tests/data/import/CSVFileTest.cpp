@@ -2,9 +2,12 @@
 // fields with quotes, encodings, the limits and measured files kept byte for byte.
 #include "UCSVFile.h"
 #include "UCSVImportHandler.h"
+#include "FileFixture.h"
 #include "UFormat.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include <filesystem>
 #include <string>
@@ -317,6 +320,33 @@ TEST(CSVFileTest, ParameterPage) {
   EXPECT_EQ(Handler.Store().SkipColumns(), (std::vector<int>{0, 2}));
   Page->SetStartStrNum(-5);
   EXPECT_EQ(Handler.Store().StartStrNum(), 1);
+}
+
+// A file longer than the preview shows: its beginning in the grid, its whole size in the label (a
+// wide line past the shown ones still counts for the columns), the row numbers kept within it.
+TEST(CSVFileTest, LongFilePreviewAndRowNumbers) {
+  test::TTempDir Dir;
+  const std::string Name = Dir.File("long.csv");
+  {
+    std::ofstream Out(Name, std::ios::binary);
+    Out << "x,y\n";
+    for (int I = 1; I < CSVPreviewLines + 50; ++I) Out << I << "," << I * 2 << "\n";
+    Out << "1,2,3,4\n";
+  }
+  TCSVImportHandler Handler;
+  ASSERT_TRUE(Handler.CanHandle(Name));
+  auto* Page = dynamic_cast<TFrameCSVParams*>(Handler.GetFrame());
+  ASSERT_NE(Page, nullptr);
+  const int Lines = CSVPreviewLines + 51;
+  EXPECT_EQ(Page->Grid().RowCount(), CSVPreviewLines + 1);
+  EXPECT_EQ(Page->Grid().LineCount(), Lines);
+  EXPECT_EQ(Page->Grid().ColCount(), 5);
+  EXPECT_EQ(Page->Info(), "[Rows; Cols] = [" + std::to_string(Lines) + "; 4]");
+  EXPECT_EQ(Page->Grid().Cells(1, CSVPreviewLines), std::to_string(CSVPreviewLines - 1));
+  Page->SetStartStrNum(Lines + 100);
+  EXPECT_EQ(Handler.Store().StartStrNum(), Lines);
+  Page->SetNamesStrNum(2000000000);
+  EXPECT_EQ(Handler.Store().NamesStrNum(), Lines);
 }
 
 }  // namespace
