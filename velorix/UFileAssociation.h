@@ -19,7 +19,7 @@ inline constexpr const char* SFileAssociationDone = "Extensions (%s) was success
 inline constexpr const char* SVlxFileTypeComment = "Velorix Data File";
 inline constexpr const char* SVlxMimeTypePrefix = "application/x-velorix-";
 inline constexpr const char* SVlxDesktopEntryName = "Velorix";
-inline constexpr const char* SVlxDesktopCategories = "Science;Education;";
+inline constexpr const char* SVlxDesktopCategories = "Science;Chemistry;";
 // Relative to the user's data folder.
 inline constexpr const char* SVlxMimePackageFile = "mime/packages/velorix.xml";
 inline constexpr const char* SVlxDesktopEntryFile = "applications/velorix.desktop";

@@ -171,7 +171,7 @@ TEST_F(FileAssociationFilesTest, WritesTheMimePackageAndTheDesktopEntry) {
   const auto Keys = DesktopKeys(ReadAll(File(SVlxDesktopEntryFile)));
   EXPECT_EQ(Keys.at("Type"), "Application");
   EXPECT_EQ(Keys.at("Name"), "Velorix");
-  EXPECT_EQ(Keys.at("Categories"), "Science;Education;");
+  EXPECT_EQ(Keys.at("Categories"), "Science;Chemistry;");
   EXPECT_EQ(Keys.at("MimeType"), "application/x-velorix-vlx;application/x-velorix-vlxx;application/x-velorix-vlxz;");
   EXPECT_EQ(ExecArguments(Keys.at("Exec")), QStringList({Program, "%f"}));
   // Nothing but the two files: the temporary ones were renamed.
