@@ -13,6 +13,15 @@
 
 namespace vlx {
 
+QWidget* CreateSummaryMemo(const TFrameSummary& ASummary) {
+  auto* Memo = new QPlainTextEdit;
+  Memo->setObjectName(QStringLiteral("MemoSummary"));
+  Memo->setReadOnly(true);
+  Memo->setPlainText(ToQ(ASummary.MemoSummary()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  Memo->setMinimumSize(420, 260);
+  return Memo;
+}
+
 TFormWizard::TFormWizard(QWidget* AParent) : QDialog(AParent) {
   auto* Main = new QVBoxLayout(this);
   FPageArea = new QVBoxLayout;
@@ -43,14 +52,7 @@ TFormWizard::TFormWizard(QWidget* AParent) : QDialog(AParent) {
       return W;
     }
     AOwned = true;
-    if (auto* Summary = dynamic_cast<TFrameSummary*>(&AFrame)) {
-      auto* Memo = new QPlainTextEdit;
-      Memo->setObjectName(QStringLiteral("MemoSummary"));
-      Memo->setReadOnly(true);
-      Memo->setPlainText(ToQ(Summary->MemoSummary()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-      Memo->setMinimumSize(420, 260);
-      return Memo;
-    }
+    if (auto* Summary = dynamic_cast<TFrameSummary*>(&AFrame)) return CreateSummaryMemo(*Summary);
     return new QLabel(ToQ(AFrame.Caption()));
   };
 }

@@ -24,6 +24,11 @@ inline constexpr const char* SWizardCancelCaption = "&Cancel";
 // page belongs to the window.
 using TWizardPageFactory = std::function<QWidget*(TFrameWizard& AFrame, bool& AOwnedByWindow)>;
 
+class TFrameSummary;
+
+// The summary page's widget: its text read-only ("MemoSummary").
+QWidget* CreateSummaryMemo(const TFrameSummary& ASummary);
+
 class TFormWizard : public QDialog {
   Q_OBJECT
 

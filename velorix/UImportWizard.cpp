@@ -207,14 +207,7 @@ QWidget* TFormImportWizard::CreatePageWidget(TFrameWizard& AFrame) {
     IImportHandler* Handler = Importer() ? Importer()->ImportHandler() : nullptr;
     return Handler ? new TFrameDataSelectionWidget(*Page, *Handler) : nullptr;
   }
-  if (auto* Summary = dynamic_cast<TFrameSummary*>(&AFrame)) {
-    auto* Memo = new QPlainTextEdit;
-    Memo->setObjectName(QStringLiteral("MemoSummary"));
-    Memo->setReadOnly(true);
-    Memo->setPlainText(ToQ(Summary->MemoSummary()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    Memo->setMinimumSize(420, 260);
-    return Memo;
-  }
+  if (auto* Summary = dynamic_cast<TFrameSummary*>(&AFrame)) return CreateSummaryMemo(*Summary);
   return nullptr;
 }
 
