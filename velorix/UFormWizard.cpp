@@ -4,6 +4,7 @@
 #include "UPrompter.h"
 #include "UQtUtils.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +22,27 @@ QWidget* CreateSummaryMemo(const TFrameSummary& ASummary) {
   Memo->setMinimumSize(420, 260);
   return Memo;
 }
+
+namespace {
+
+// The wait cursor shown while the last step works goes when the call that entered the step returns,
+// or fails (before the failure is shown).
+class TBusyCursorScope {
+public:
+  explicit TBusyCursorScope(bool& ABusy) : FBusy(ABusy) {}
+  ~TBusyCursorScope() {
+    if (!FBusy) return;
+    QApplication::restoreOverrideCursor();
+    FBusy = false;
+  }
+  TBusyCursorScope(const TBusyCursorScope&) = delete;
+  TBusyCursorScope& operator=(const TBusyCursorScope&) = delete;
+
+private:
+  bool& FBusy;
+};
+
+}  // namespace
 
 TFormWizard::TFormWizard(QWidget* AParent) : QDialog(AParent) {
   auto* Main = new QVBoxLayout(this);
@@ -84,6 +106,7 @@ bool TFormWizard::Execute() {
   bool Ok = Guarded([this] {
     FPorter = CreatePorter();
     BindPorter();
+    TBusyCursorScope Busy(FBusyCursor);
     FPorter->Next();
   });
   if (!Ok) {
@@ -108,11 +131,17 @@ void TFormWizard::Guard(const std::function<void()>& AWork) {
 }
 
 void TFormWizard::ClickNext() {
-  if (FPorter && !FFinished) Guard([this] { FPorter->Next(); });
+  if (FPorter && !FFinished) Guard([this] {
+    TBusyCursorScope Busy(FBusyCursor);
+    FPorter->Next();
+  });
 }
 
 void TFormWizard::ClickPrev() {
-  if (FPorter && !FFinished) Guard([this] { FPorter->Prev(); });
+  if (FPorter && !FFinished) Guard([this] {
+    TBusyCursorScope Busy(FBusyCursor);
+    FPorter->Prev();
+  });
 }
 
 void TFormWizard::ClickCancel() { PorterExit(false); }
@@ -152,6 +181,11 @@ void TFormWizard::FrameChange() {
   DropPageWidget();
   TFrameWizard* Frame = FPorter ? FPorter->FrameDialog() : nullptr;
   if (!Frame) return;
+  // The last step does the work.
+  if (FPorter->Step() == WizardWorkStep && !FBusyCursor) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    FBusyCursor = true;
+  }
   bool Owned = false;
   QWidget* W = FPageFactory ? FPageFactory(*Frame, Owned) : nullptr;
   setWindowTitle(ToQ(Frame->Caption()));

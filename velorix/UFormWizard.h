@@ -18,6 +18,8 @@ namespace vlx {
 inline constexpr const char* SWizardPrevCaption = "<< &Prev ";
 inline constexpr const char* SWizardNextCaption = "&Next >>";
 inline constexpr const char* SWizardCancelCaption = "&Cancel";
+// The step that does a wizard's work: its page comes with the wait cursor.
+inline constexpr int WizardWorkStep = 254;
 
 // The widget that shows a page of the logic. Null: the page shows nothing but its caption. A page
 // that is itself a widget is returned as it is (the logic keeps owning it); a widget made for the
@@ -86,6 +88,7 @@ private:
   bool FFinished = false;
   bool FCompleted = false;
   bool FRunning = false;
+  bool FBusyCursor = false;
 };
 
 }  // namespace vlx

@@ -4,11 +4,14 @@
 
 #include "ScriptedPrompter.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 namespace vlx {
@@ -150,6 +153,56 @@ TEST(FormWizardTest, AWizardEndedByItsFirstStepShowsNoWindow) {
   EXPECT_FALSE(Wizard.Execute());
   EXPECT_TRUE(Wizard.Finished());
   EXPECT_TRUE(Prompter->Messages.empty());
+}
+
+// Step 1 shows a page; the work step shows its page, notes the cursor and completes, or fails.
+class TWorkPorter : public TPorter {
+public:
+  TWorkPorter(bool AFail, std::optional<Qt::CursorShape>& ACursor) : FFail(AFail), FCursor(ACursor) {
+    for (int S : {1, WizardWorkStep}) FNextSteps.set(S), FPrevSteps.set(S);
+  }
+
+protected:
+  void StepDone() override {}
+  void StepShow() override {
+    SetFrame(std::make_unique<TCaptionFrame>(Step() == 1 ? "Page 1" : "Working"));
+    if (Step() == 1) return;
+    const QCursor* Cursor = QApplication::overrideCursor();
+    FCursor = Cursor ? std::optional(Cursor->shape()) : std::nullopt;
+    if (FFail) throw std::runtime_error("work failed");
+    Finish(true);
+  }
+
+private:
+  bool FFail;
+  std::optional<Qt::CursorShape>& FCursor;
+};
+
+class TWorkWizard : public TFormWizard {
+public:
+  bool Fail = false;
+  std::optional<Qt::CursorShape> Cursor;
+
+protected:
+  std::unique_ptr<TPorter> CreatePorter() override { return std::make_unique<TWorkPorter>(Fail, Cursor); }
+};
+
+// The work step's page comes with the wait cursor, which goes when the step ends, also by a failure.
+TEST(FormWizardTest, TheWorkStepShowsTheWaitCursorWhileItWorks) {
+  for (const bool Fail : {false, true}) {
+    TPrompterScope Prompter;
+    TWorkWizard Wizard;
+    Wizard.Fail = Fail;
+    Prompter->OnExecDialog = [&](QDialog&) {
+      EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+      Wizard.ClickNext();
+      return Wizard.Completed() ? int(mrOk) : int(mrCancel);
+    };
+    EXPECT_EQ(Wizard.Execute(), !Fail);
+    EXPECT_EQ(Wizard.Cursor, std::optional(Qt::WaitCursor)) << Fail;
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << Fail;
+    EXPECT_EQ(Prompter->Messages.size(), Fail ? 1u : 0u);
+  }
 }
 
 }  // namespace
