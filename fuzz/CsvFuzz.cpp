@@ -4,10 +4,13 @@
 //  - a stream the guess refuses is refused by the reading with "Unknown CSV format";
 //  - every curve holds X and Y arrays of its Count, all curves the same number of points, and the
 //    row-index layout numbers its X values 0, 1, 2, ...
+//  - the raw preview has a header row and column, numbers its rows 1, 2, ..., shows at most
+//    CSVPreviewLines of the file's lines and reads every cell of its size.
 #include "TreeInvariants.h"
 #include "UCSVFile.h"
 #include "UStreams.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -53,6 +56,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
         for (int R = 0; R < C.Count(); ++R)
           if (C.X(R) != R) Fail("row-index X out of step");
     }
+  }
+  try {
+    TMemoryStream S(Bytes);
+    TCSVGrid Grid;
+    Store.LoadDataToTable(S, &Grid);
+    if (!Detected) Fail("previewed a stream the guess refused");
+    if (Grid.ColCount() < 1 || Grid.RowCount() < 1) Fail("a preview without its header row and column");
+    if (Grid.RowCount() - 1 > CSVPreviewLines) Fail("a preview longer than its limit");
+    if (Grid.LineCount() < Grid.RowCount() - 1) Fail("a preview with fewer file lines than rows");
+    if (Grid.RowCount() - 1 < std::min(Grid.LineCount(), CSVPreviewLines)) Fail("a preview missing lines");
+    if (Grid.ColCount() >= 1 && Grid.RowCount() >= 1 && Grid.Cells(0, 0) != " N") Fail("the preview's corner");
+    for (int R = 1; R < Grid.RowCount(); ++R) {
+      if (Grid.Cells(0, R) != std::to_string(R)) Fail("a preview row out of step");
+      for (int C = 1; C < Grid.ColCount(); ++C) (void)Grid.Cells(C, R);
+    }
+  } catch (const ECSVFile& E) {
+    if (!Detected && E.Message() != SCSVUnknownFormat) Fail("a refused stream gave another preview error: " + E.Message());
+  } catch (const EAssertionFailed& E) {
+    Fail(std::string("internal assertion in the preview: ") + E.what());
+  } catch (const std::exception& E) {
+    Fail(std::string("foreign exception in the preview: ") + E.what());
   }
   return 0;
 }
