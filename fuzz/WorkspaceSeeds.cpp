@@ -1,5 +1,5 @@
-// Writes the seed corpus of the workspace fuzz target: the built-in arrangement, a written one, a
-// partial one, unknown windows, texts that do not convert, another root.
+// Writes the seed corpus of the workspace fuzz target: the built-in arrangement, a written one, an
+// incomplete one, unknown windows, texts that do not convert, another root.
 //   workspace_seeds OUTPUT_DIR
 #include "UWorkspace.h"
 
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
        "    <Top type=\"int64\" typeid=\"8\">120</Top>\n    <Left type=\"int64\" typeid=\"8\">2500</Left>\n"
        "    <Width type=\"int64\" typeid=\"8\">5000</Width>\n    <Height type=\"int64\" typeid=\"8\">4999</Height>\n"
        "    <WindowState type=\"int64\" typeid=\"8\">2</WindowState>\n  </CurveTreeForm>\n</velorix-workspace>\n"},
-      {"partial.vlw", "<velorix-workspace><TablesForm><Left>0</Left><Width>0</Width></TablesForm>"
+      {"incomplete.vlw", "<velorix-workspace><TablesForm><Left>0</Left><Width>0</Width></TablesForm>"
                       "<UnknownForm><Top>5000</Top></UnknownForm></velorix-workspace>"},
       {"bad-boolean.vlw", "<velorix-workspace><CharterForm><MDIChildVisible>yes</MDIChildVisible></CharterForm></velorix-workspace>"},
       {"huge.vlw", "<velorix-workspace><CharterForm><Top>-9223372036854775808</Top><Left>9223372036854775807</Left>"

@@ -714,7 +714,7 @@ TEST_F(AlgorithmInspectorTest, Screenshot) {
   Row(atBaseLine).SpeedButtonAlgOpen->click();
   Form->resize(300, 760);
   for (int I = 0; I < 5; ++I) QCoreApplication::processEvents();
-  SaveScreenshot(Form->grab().toImage(), QStringLiteral("algorithm-inspector"));
+  SaveScreenshot(Form->grab().toImage(), QStringLiteral("algorithms-window"));
 }
 
 }  // namespace

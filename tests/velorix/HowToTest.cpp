@@ -183,7 +183,7 @@ TEST_F(HowToTest, ImportMarkAZoneProcessAndExportThePeakTable) {
   // The baseline under the peaks, as the chemist checks it.
   ASSERT_TRUE(Chart.ShowBaseLineAction->isEnabled());
   if (!Chart.ShowBaseLineAction->isChecked()) Chart.ShowBaseLineAction->trigger();
-  ShootMain("howto-3-inspector");
+  ShootMain("howto-3-algorithms");
 
   // 4. The tables, then File > Export... with the peak-parameter filter.
   Main->TablesForm()->GlobalUpdate();
