@@ -66,6 +66,15 @@ QVariant TCSVGridModel::headerData(int ASection, Qt::Orientation AOrientation, i
 
 // -- TFrameCSVFilePreView -------------------------------------------------------------------------
 
+namespace {
+
+// How much of the file sets the columns' widths, and the widest a column gets.
+constexpr int PreviewMeasuredRows = 50;
+constexpr int PreviewMeasuredCols = 200;
+constexpr int PreviewMaxColumnWidth = 260;
+
+}  // namespace
+
 TFrameCSVFilePreView::TFrameCSVFilePreView(TFrameCSVParams& APage, QWidget* AParent) : QWidget(AParent), FPage(APage) {
   setObjectName(QStringLiteral("FrameCSVFilePreView"));
   auto* Layout = new QVBoxLayout(this);
@@ -107,6 +116,16 @@ void TFrameCSVFilePreView::ShowGrid() {
   const int Numbers = Metrics.horizontalAdvance(QString::number(FModel->rowCount())) + 5 + Margin;
   const int Heading = GridPreview->horizontalHeader()->sectionSizeHint(0);
   GridPreview->setColumnWidth(0, std::max({20, Numbers, Heading}));
+  // The file's columns as wide as their texts in the first rows (numbers like 3.12408447265625E-05
+  // must be readable), within reason; the rest of the file keeps these widths.
+  const int Rows = std::min(FModel->rowCount(), PreviewMeasuredRows);
+  const int Cols = std::min(FModel->columnCount(), PreviewMeasuredCols);
+  for (int C = 1; C < Cols; ++C) {
+    int Width = GridPreview->horizontalHeader()->sectionSizeHint(C);
+    for (int R = 0; R < Rows; ++R)
+      Width = std::max(Width, Metrics.horizontalAdvance(FModel->index(R, C).data().toString()) + Margin + 6);
+    GridPreview->setColumnWidth(C, std::clamp(Width, 40, PreviewMaxColumnWidth));
+  }
 }
 
 // -- TFrameCSVParamsWidget ------------------------------------------------------------------------

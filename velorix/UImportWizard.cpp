@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <qcustomplot.h>
@@ -31,6 +32,9 @@ Qt::CheckState ToQt(TCheckState AState) {
     default: return Qt::Unchecked;
   }
 }
+
+// The curve list gets at most this width to show long names; the chart keeps the rest.
+constexpr int DataListMaxWidth = 280;
 
 }  // namespace
 
@@ -74,6 +78,10 @@ TFrameDataSelectionWidget::TFrameDataSelectionWidget(TFrameDataSelection& APage,
     auto* Item = new QListWidgetItem(ToQ(FPage.Names(I)), CheckListBoxData);
     Item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
   }
+  // Wide enough for the curves' names, as far as the page allows.
+  const int ScrollBar = CheckListBoxData->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, CheckListBoxData);
+  CheckListBoxData->setMinimumWidth(
+      std::min(CheckListBoxData->sizeHintForColumn(0) + 2 * CheckListBoxData->frameWidth() + ScrollBar + 4, DataListMaxWidth));
   Left->addWidget(CheckListBoxData, 1);
   Layout->addLayout(Left, 2);
 
