@@ -80,6 +80,20 @@ void SubArray(std::span<double> ATarget, std::span<const double> ASource) {
   CombineArrays(ATarget, ASource, [](double A, double B) { return A - B; });
 }
 
+void SubArrays(std::span<double> ATarget, std::span<const double> A, std::span<const double> B) {
+  if (ATarget.size() != A.size() || A.size() != B.size()) RaiseArraySizeError();
+  if (ATarget.empty()) return;
+  TFloatCheck Guard;
+  CheckFinite(A);
+  CheckFinite(B);
+  double* T = ATarget.data();
+  const double* P = A.data();
+  const double* Q = B.data();
+  const size_t N = ATarget.size();
+  for (size_t I = 0; I < N; ++I) T[I] = P[I] - Q[I];
+  Guard.Check();
+}
+
 double LinearInterplFunc(double X, std::span<const double> AXs, std::span<const double> AYs) {
   if (AXs.size() != AYs.size()) RaiseArraySizeError();
   TFloatCheck Guard;

@@ -119,6 +119,9 @@ int MaxValueIndex(std::span<const double> AData, double& AMax);
 // Target[i] += / -= Source[i]. Arrays of different length raise EArrayError before any change.
 void AddArray(std::span<double> ATarget, std::span<const double> ASource);
 void SubArray(std::span<double> ATarget, std::span<const double> ASource);
+// Target[i] = A[i] - B[i] in one pass, with SubArray's checks; all three of one length, else EArrayError
+// before any change. Target may be A.
+void SubArrays(std::span<double> ATarget, std::span<const double> A, std::span<const double> B);
 
 // ---- Interpolation. ----
 

@@ -131,7 +131,7 @@ int32_t MoveNaNsToEnd(const double* A, int32_t AN, TSwap& ASwap) {
 
 // Ascending with the NaNs last (in no particular order among themselves).
 template <typename TSwap>
-void SortValues(std::vector<double>& AValues, TSwap&& ASwap) {
+void SortValues(std::span<double> AValues, TSwap&& ASwap) {
   const auto N = static_cast<int32_t>(AValues.size());
   if (N < 2) return;
   const int32_t Numbers = MoveNaNsToEnd(AValues.data(), N, ASwap);
@@ -159,6 +159,12 @@ TDataCurvePoints::TDataCurvePoints(TDataObject* AOwner)
 void TDataCurvePoints::SetCount(int32_t AValue) {
   if (AValue < 0 || AValue == Count()) return;
   FPoints.resize(static_cast<size_t>(AValue), 0.0);
+  SendDataChangeNotifyMessageID(FStaticID, pcCurvePointsCountChange);
+}
+
+void TDataCurvePoints::SetCountForWriting(int32_t AValue) {
+  if (AValue < 0 || AValue == Count()) return;
+  FPoints.resize(static_cast<size_t>(AValue));
   SendDataChangeNotifyMessageID(FStaticID, pcCurvePointsCountChange);
 }
 
@@ -193,8 +199,32 @@ int32_t TDataCurvePoints::SortedIndexOf(double AValue) const {
   // as values above every number.
   if (FPoints.empty() || std::isnan(AValue) || !(FPoints.front() <= AValue)) return -1;
   if (FPoints.back() <= AValue) return Count() - 1;
-  // Bisection: FPoints[Lo] <= AValue, !(FPoints[Hi] <= AValue) throughout.
+  // FPoints[Lo] <= AValue, !(FPoints[Hi] <= AValue) throughout.
   int32_t Lo = 0, Hi = Count() - 1;
+  // Sampled curves are mostly evenly spaced: the point where AValue would lie on an even grid is
+  // a close first guess, and the search widens from there in doubling steps before it bisects. This
+  // touches a few neighbouring values instead of a dozen far apart in an array cold in cache.
+  const double* P = FPoints.data();
+  const double Guess = (AValue - P[0]) / (P[Hi] - P[0]) * Hi;  // not a number when NaNs end the array
+  if (Guess >= 0 && Guess < Hi) {
+    const auto G = static_cast<int32_t>(Guess);
+    int64_t Step = 1;
+    if (P[G] <= AValue) {
+      Lo = G;
+      while (Lo + Step < Hi && P[Lo + Step] <= AValue) {
+        Lo = static_cast<int32_t>(Lo + Step);
+        Step *= 2;
+      }
+      if (Lo + Step < Hi) Hi = static_cast<int32_t>(Lo + Step);
+    } else {
+      Hi = G;
+      while (Hi - Step > Lo && !(P[Hi - Step] <= AValue)) {
+        Hi = static_cast<int32_t>(Hi - Step);
+        Step *= 2;
+      }
+      if (Hi - Step > Lo) Lo = static_cast<int32_t>(Hi - Step);
+    }
+  }
   while (Hi - Lo > 1) {
     int32_t Mid = Lo + (Hi - Lo) / 2;
     if (FPoints[static_cast<size_t>(Mid)] <= AValue) Lo = Mid;
@@ -283,6 +313,16 @@ void TDataCurvePointsXY::SetCount(int32_t AValue) {
     TSilentScope Silent(*this);
     FX->SetCount(AValue);
     FY->SetCount(AValue);
+  }
+  SendDataChangeNotifyMessageID(FStaticID, pcCurvePointsCountChange);
+}
+
+void TDataCurvePointsXY::SetCountForWriting(int32_t AValue) {
+  if (AValue < 0 || (FX->Count() == AValue && FY->Count() == AValue)) return;
+  {
+    TSilentScope Silent(*this);
+    FX->SetCountForWriting(AValue);
+    FY->SetCountForWriting(AValue);
   }
   SendDataChangeNotifyMessageID(FStaticID, pcCurvePointsCountChange);
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace vlx {
@@ -46,6 +47,8 @@ public:
   int32_t Count() const { return static_cast<int32_t>(FPoints.size()); }
   // Ignored when negative or unchanged; keeps the first values, new ones are 0; sends -101.
   void SetCount(int32_t AValue);
+  // SetCount for a caller that writes every value next: the new values are left as they come.
+  void SetCountForWriting(int32_t AValue);
   // Count and values of AValues, with the messages of SetCount (-101 when the count changes) and none
   // for the values, like SetCount followed by writing through Points() but without zero-filling first.
   void SetValues(std::span<const double> AValues);
@@ -86,8 +89,28 @@ protected:
 private:
   friend class TDataCurvePointsXY;
 
+  // Sizing leaves new values unwritten unless a value is given (SetCount gives 0): arrays that are
+  // filled right after sizing are not written twice.
+  template <typename T>
+  struct TNoFillAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+      using other = TNoFillAllocator<U>;
+    };
+    using std::allocator<T>::allocator;
+    template <typename U>
+    void construct(U* APlace) noexcept {
+      ::new (static_cast<void*>(APlace)) U;
+    }
+    template <typename U, typename... TArgs>
+    void construct(U* APlace, TArgs&&... AArgs) {
+      ::new (static_cast<void*>(APlace)) U(std::forward<TArgs>(AArgs)...);
+    }
+  };
+  using TValues = std::vector<double, TNoFillAllocator<double>>;
+
   uint16_t FStaticID;
-  std::vector<double> FPoints;
+  TValues FPoints;
   TExchangePointsProc FOnExchangePoints;
 };
 
@@ -105,6 +128,8 @@ public:
   int32_t Count() const override;
   // Resizes both arrays silently and sends -101, unless both already have AValue (or it is negative).
   void SetCount(int32_t AValue);
+  // SetCount for a caller that writes every value of both arrays next (new values are left unwritten).
+  void SetCountForWriting(int32_t AValue);
   // Both arrays take these values (of one length), with SetCount's message and without zero-filling.
   void SetValues(std::span<const double> AX, std::span<const double> AY);
 

@@ -770,10 +770,18 @@ void ZoneCut(const TDataCurvePointsXY& ASource, const TDataZone& AZone, int32_t&
 
 std::unique_ptr<TDataCurvePointsXY> TDataCurveZone::BuildCurveZoneSource(bool AUsePreSource) {
   auto Result = std::make_unique<TDataCurvePointsXY>();
+  FillCurveZoneSource(*Result, AUsePreSource);
+  return Result;
+}
+
+void TDataCurveZone::FillCurveZoneSource(TDataCurvePointsXY& ATarget, bool AUsePreSource) {
   TDataZone* Z = OwnerZone();
   TDataCurveZoneList* L = OwnerList();
   TDataExpZone* EZ = OwnerExpZone();
-  if (!Z || !L || !EZ || !EZ->OwnerList()) return Result;
+  if (!Z || !L || !EZ || !EZ->OwnerList()) {
+    ATarget.SetCount(0);
+    return;
+  }
   int ExpIndex = EZ->OwnerList()->IndexOf(EZ);
   int CurveIndex = L->IndexOf(this);
   TDataCurveZoneErrorType Step = etAlgCopy;
@@ -785,15 +793,17 @@ std::unique_ptr<TDataCurvePointsXY> TDataCurveZone::BuildCurveZoneSource(bool AU
     ZoneCut(*Source, *Z, First, N);
     if (N > 0) {
       // Filled by copying, not zero-filled first: every value is overwritten.
-      SetPoints(*Result, Source->X()->Points().subspan(static_cast<size_t>(First), static_cast<size_t>(N)),
+      SetPoints(ATarget, Source->X()->Points().subspan(static_cast<size_t>(First), static_cast<size_t>(N)),
                 Source->Y()->Points().subspan(static_cast<size_t>(First), static_cast<size_t>(N)));
+    } else {
+      ATarget.SetCount(0);
     }
     Step = etAlgTrans;
-    if (TDataAlgorithmTrans* Trans = Z->AlgTrans()) Trans->ProcessData(Result.get());
+    if (TDataAlgorithmTrans* Trans = Z->AlgTrans()) Trans->ProcessData(&ATarget);
   } catch (const EVelorixError& E) {
+    if (Step == etAlgCopy) ATarget.SetCount(0);
     SetError(Step, E.Message());
   }
-  return Result;
 }
 
 bool TDataCurveZone::ZoneSourceView(int AExpIndex, int ACurveIndex, std::span<const double>& AX,
@@ -812,8 +822,7 @@ bool TDataCurveZone::ZoneSourceView(int AExpIndex, int ACurveIndex, std::span<co
 void TDataCurveZone::SetCurveZonePreFromSource() {
   FCurvePre->BeginUpdate();
   try {
-    auto Source = BuildCurveZoneSource(true);
-    FCurvePre->Assign(*Source);
+    FillCurveZoneSource(*FCurvePre, true);
   } catch (...) {
     FCurvePre->EndUpdate();
     throw;
@@ -859,6 +868,8 @@ void TDataCurveZone::ProcessDataFrom(TAlgorithmPostType AFrom) {
   TDataCurveZoneErrorType Step = etNoError;
   bool Failed = false;
   std::string FailMessage;
+  // Told to the list with the closing of the bracket, when this run opens it.
+  TFlagScope PostOnly(FPostOnlyBracket, FPostOnlyBracket || !DataUpdating());
   BeginUpdate();
   try {
     for (size_t I = Start; I < std::size(Steps); ++I) {
@@ -896,9 +907,11 @@ void TDataCurveZone::CountDiff() {
     // Runs inside change handlers: an arithmetic failure leaves no difference rather than escaping.
     FCurveZoneDiff->BeginUpdate();
     try {
-      FCurveZoneDiff->Assign(*FCurvePre);
-      SubArray(FCurveZoneDiff->Y()->Points().first(static_cast<size_t>(N)),
-               FCurveZoneBase->Y()->Points().first(static_cast<size_t>(N)));
+      const auto Count = static_cast<size_t>(N);
+      const TDataCurvePointsXY& Pre = *FCurvePre;
+      FCurveZoneDiff->X()->SetValues(Pre.X()->Points());
+      FCurveZoneDiff->Y()->SetCountForWriting(N);
+      SubArrays(FCurveZoneDiff->Y()->Points(), Pre.Y()->Points().first(Count), FCurveZoneBase->Y()->Points().first(Count));
       Done = true;
     } catch (const EVelorixError&) {
       FCurveZoneDiff->SetCount(0);
@@ -1249,8 +1262,11 @@ void TDataCurveZoneList::ItemDataChange(const TDataMessage& AMessage) {
     SendDataChangeNotifyMessage(
         ForwardedMessage(FOwnStaticID, Code + CurveZoneListItemOffset, AMessage, this, IndexOf(AMessage.Sender)));
     bool Recount = false;
-    if (Code == pcCurveZoneSourceChange || Code == pcEndUpdate) FNeedCountAverageSrc = Recount = true;
-    if (Code == pcCurveZoneCurvePre || Code == pcEndUpdate) FNeedCountAveragePre = Recount = true;
+    // A member's closing bracket may hide any change, unless it was a base line and peak run.
+    auto* Member = dynamic_cast<const TDataCurveZone*>(AMessage.Sender);
+    const bool Closed = Code == pcEndUpdate && !(Member && Member->PostOnlyBracket());
+    if (Code == pcCurveZoneSourceChange || Closed) FNeedCountAverageSrc = Recount = true;
+    if (Code == pcCurveZoneCurvePre || Closed) FNeedCountAveragePre = Recount = true;
     if (Recount) UpdateAverage();
   }
   TDataObjectList::ItemDataChange(AMessage);

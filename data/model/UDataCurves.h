@@ -371,7 +371,7 @@ public:
   // The zone source as views into the raw source curve (at AExpIndex, ACurveIndex) when it is a plain
   // cut (no transformation, a source present); false otherwise, and the caller builds it.
   bool ZoneSourceView(int AExpIndex, int ACurveIndex, std::span<const double>& AX, std::span<const double>& AY) const;
-  // CurvePre := BuildCurveZoneSource (true), inside a bracket of CurvePre.
+  // CurvePre := BuildCurveZoneSource (true), inside a bracket of CurvePre (written in place).
   void SetCurveZonePreFromSource();
 
   // Base line and peak parameters, starting at AFrom; errors are recorded, never raised.
@@ -384,6 +384,9 @@ public:
   // CurveZoneDiff := CurvePre - CurveZoneBase when both have the same number of points.
   void CountDiff();
   bool NeedCountDiff() const { return FNeedCountDiff; }
+  // True while the bracket of a base line and peak parameter run closes: such a run changes neither
+  // the zone source nor CurvePre, so the averages of the list need no recount for it.
+  bool PostOnlyBracket() const { return FPostOnlyBracket; }
 
   void ClearError() { SetError(etNoError, std::string()); }
   void SetError(TDataCurveZoneErrorType AErrorType, std::string AErrorMes);
@@ -406,6 +409,8 @@ private:
   template <typename T>
   void ReplaceOwned(std::unique_ptr<T>& AField, std::unique_ptr<T> AValue, int32_t ACode);
   void AskSourceRefresh(TCurveStateKind AKind);
+  // ATarget := the zone source (see BuildCurveZoneSource); empty when there is none.
+  void FillCurveZoneSource(TDataCurvePointsXY& ATarget, bool AUsePreSource);
 
   uint16_t FStaticID;
   std::unique_ptr<TDataMarker> FMarker;
@@ -425,6 +430,7 @@ private:
   std::unique_ptr<TDataPeakFrameParams> FPeakFrameParams;
   std::unique_ptr<TDataCurvePointsXY> FConjPoints;
   bool FNeedCountDiff = false;
+  bool FPostOnlyBracket = false;
 };
 
 // The average of a curve zone list's members; sends its messages as a curve zone.

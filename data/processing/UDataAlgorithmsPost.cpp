@@ -64,14 +64,15 @@ void RunBaseLine(TDataObject* AOutput, FCheck ACheck, FBuild ABuild) {
   if (N <= 0) throw EDataAlgorithmsPost(SAlgPostSmoothedNotFound);
   const auto Count = static_cast<size_t>(N);
   auto Base = std::make_unique<TDataCurvePointsXY>();
-  Base->SetCount(N);
+  // Every base line construction writes all of X and Y.
+  Base->SetCountForWriting(N);
   TBaseLineWork Work{*Zone, *Pre, Values(*Pre->X(), Count), Values(*Pre->Y(), Count), Base->Y()->Points().first(Count),
                      {},    {}};
   std::ranges::copy(Work.X, Base->X()->Points().begin());
   ABuild(Work);
   if (!Work.ConjX.empty()) {
     auto Conj = std::make_unique<TDataCurvePointsXY>();
-    Conj->SetCount(static_cast<int32_t>(Work.ConjX.size()));
+    Conj->SetCountForWriting(static_cast<int32_t>(Work.ConjX.size()));
     std::ranges::copy(Work.ConjX, Conj->X()->Points().begin());
     std::ranges::copy(Work.ConjY, Conj->Y()->Points().begin());
     Zone->SetConjPoints(std::move(Conj));

@@ -22,7 +22,7 @@ void ReplaceCurvePre(TDataCurve& ACurve, F AFillY) {
   if (N <= 0) throw EDataAlgorithmsPre(SAlgPreSourceNotFound);
   const auto Count = static_cast<size_t>(N);
   auto Result = std::make_unique<TDataCurvePointsXY>();
-  Result->SetCount(N);
+  Result->SetCountForWriting(N);
   std::span<const double> X = std::as_const(*Pre->X()).Points().first(Count);
   std::ranges::copy(X, Result->X()->Points().begin());
   AFillY(std::as_const(*Pre->Y()).Points().first(Count), Result->Y()->Points().first(Count));

@@ -176,7 +176,9 @@ TEST(DataDocumentTest, CurrentMarkerMirrorsTheSelection) {
     EXPECT_DOUBLE_EQ(CZ->Marker()->BoundLeft(), 1.2);
     EXPECT_DOUBLE_EQ(CZ->Marker()->BoundRight(), 2.5);
   }
-  EXPECT_EQ(TTestBaseLine::Runs, Runs + 3) << "both selected curve zones again, then their average once";
+  // The members' marker moved, not their smoothed curves: the average (its own marker unchanged) is
+  // neither recounted nor reprocessed.
+  EXPECT_EQ(TTestBaseLine::Runs, Runs + 2) << "both selected curve zones again, the average not";
   EXPECT_FALSE(Z.MultiMarkerFlag());
 
   // Clamped into the zone.
@@ -293,6 +295,39 @@ TEST(DataDocumentTest, AddingCurvesRecountsEachAverageOnce) {
   Curves.EndUpdate();
   EXPECT_EQ(L.AveragePreCounts() - Before, 1);
   EXPECT_EQ(StructureProblem(*S), "");
+}
+
+TEST(DataDocumentTest, BaseLineRunsLeaveTheAveragesAlone) {
+  auto S = MakeDocument({3}, 30, {{0, 20}});
+  ProcessAll(*S);
+  TDataZone& Z = *S->Zones()->Items(0);
+  TDataCurveZoneList& L = *ExpZone(*S, 0, 0).CurvesZone();
+  const int Src = L.AverageSrcCounts(), Pre = L.AveragePreCounts();
+  Z.ProcessDataPost();
+  L.Items(1)->ProcessDataAll();
+  EXPECT_EQ(L.AverageSrcCounts() - Src, 0);
+  EXPECT_EQ(L.AveragePreCounts() - Pre, 0);
+  EXPECT_EQ(L.CurveAverage()->ErrorState(), etNoError);
+
+  // A post run inside a member's own bracket: the bracket may hide any change, so it still counts.
+  TDataCurveZone& M = *L.Items(2);
+  M.BeginUpdate();
+  FillCurve(*M.CurvePre(), std::vector<double>(static_cast<size_t>(M.CurvePre()->Count()), 300.0));
+  M.ProcessDataAll();
+  M.EndUpdate();
+  EXPECT_GE(L.AverageSrcCounts() - Src, 1);
+  EXPECT_GE(L.AveragePreCounts() - Pre, 1);
+  const TDataCurvePointsXY& Avg = *L.CurveAverage()->CurvePre();
+  ASSERT_GT(Avg.Count(), 0);
+  EXPECT_DOUBLE_EQ((*Avg.Y())[0],
+                   ((*L.Items(0)->CurvePre()->Y())[0] + (*L.Items(1)->CurvePre()->Y())[0] + 300.0) / 3);
+
+  // A whole reprocess recounts each average once.
+  const int SrcBefore = L.AverageSrcCounts(), PreBefore = L.AveragePreCounts();
+  Z.ProcessDataPre();
+  Z.ProcessDataPost();
+  EXPECT_EQ(L.AverageSrcCounts() - SrcBefore, 1);
+  EXPECT_EQ(L.AveragePreCounts() - PreBefore, 1);
 }
 
 TEST(DataDocumentTest, TemplatesReachNewAndRebuiltCurveZones) {
