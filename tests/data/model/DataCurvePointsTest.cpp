@@ -111,6 +111,40 @@ TEST(DataCurvePointsTest, Lookups) {
   SetValues(P, {1, 2, 2, 2, 3});
   EXPECT_EQ(P.SortedIndexOf(2), 3);
 
+  // Grids far from even (where the first guess lands away from the answer), runs of equal values,
+  // NaNs at the end, huge ranges: always the last value <= the one asked for, as a plain search finds.
+  std::mt19937_64 Random(11);
+  const std::vector<std::vector<double>> Grids = {
+      {0, 1, 2, 3, 4, 5, 6, 7},
+      {1, 1e-3, 1e-2, 0.1, 10, 1e3, 1e5, 1e7, 1e9},
+      {0, 0, 0, 0, 0, 1, 1, 1, 1, 2},
+      {-1e308, -1, 0, 1, 1e308},
+      {0, 1, 2, 3, NAN, NAN},
+      {5, 5},
+      {std::nextafter(0.0, 1.0), 2 * std::nextafter(0.0, 1.0), 1},
+  };
+  for (const std::vector<double>& Grid : Grids) {
+    std::vector<double> G = Grid;
+    std::sort(G.begin(), G.end() - std::count_if(G.begin(), G.end(), [](double V) { return std::isnan(V); }));
+    SetValues(P, G);
+    const auto Numbers = std::count_if(G.begin(), G.end(), [](double V) { return !std::isnan(V); });
+    std::vector<double> Asked(G.begin(), G.begin() + Numbers);
+    for (int I = 0; I < 40; ++I)
+      Asked.push_back(std::uniform_real_distribution<double>(-2, 2)(Random) * std::pow(10.0, I % 12 - 4));
+    for (double V : Asked) {
+      const auto Expected = static_cast<int32_t>(std::upper_bound(G.begin(), G.begin() + Numbers, V) - G.begin()) - 1;
+      EXPECT_EQ(P.SortedIndexOf(V), Expected) << V;
+    }
+  }
+  std::vector<double> Uneven(5000);
+  for (size_t I = 0; I < Uneven.size(); ++I) Uneven[I] = std::pow(static_cast<double>(I), 3) - (I < 2500 ? 1e9 : 0);
+  std::sort(Uneven.begin(), Uneven.end());
+  SetValues(P, Uneven);
+  for (int I = 0; I < 500; ++I) {
+    const double V = std::uniform_real_distribution<double>(-2e9, 1.3e11)(Random);
+    EXPECT_EQ(P.SortedIndexOf(V), static_cast<int32_t>(std::upper_bound(Uneven.begin(), Uneven.end(), V) - Uneven.begin()) - 1);
+  }
+
   SetValues(P, {1.95, 2.0});
   EXPECT_EQ(P.IndexOf(2.0, 0.0), 1);
   EXPECT_EQ(P.IndexOf(2.0, 0.1), 0);
