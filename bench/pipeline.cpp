@@ -26,10 +26,7 @@ std::unique_ptr<TDataStore> Build(int ACurves) {
 }
 
 void Process(TDataStore& S) {
-  for (int Z = 0; Z < S.Zones()->Count(); ++Z) {
-    S.Zones()->Items(Z)->ProcessDataPre();
-    S.Zones()->Items(Z)->ProcessDataPost();
-  }
+  for (int Z = 0; Z < S.Zones()->Count(); ++Z) S.Zones()->Items(Z)->ProcessData();
 }
 
 void PerCurve(benchmark::State& AState, int N) {

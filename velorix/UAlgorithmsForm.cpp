@@ -767,8 +767,7 @@ void TAlgorithmInspectorForm::ApplyToTargets(TAlgType ARow, int ACode, const TDa
       for (int Z = 0; Z < ZoneCount; ++Z) {
         TDataZone& Zone = *Zones->Items(Z);
         if (Zone.UseSmoothedSource() && Zone.AlgorithmsPreList()->Count() == 0) {
-          Zone.ProcessDataPre();
-          Zone.ProcessDataPost();
+          Zone.ProcessData();
         }
       }
       if (Failure) std::rethrow_exception(Failure);
@@ -780,8 +779,7 @@ void TAlgorithmInspectorForm::ApplyToTargets(TAlgType ARow, int ACode, const TDa
         if (Zone.Selected() != csChecked) continue;
         Zone.SetAlgTrans(nullptr);
         if (APrototype) Zone.SetAlgTrans(CloneAs<TDataAlgorithmTrans>(*APrototype));
-        Zone.ProcessDataPre();
-        Zone.ProcessDataPost();
+        Zone.ProcessData();
       }
       break;
     case atSmoothing:
@@ -792,8 +790,7 @@ void TAlgorithmInspectorForm::ApplyToTargets(TAlgType ARow, int ACode, const TDa
         Zone.SetUseSmoothedSource(false);
         if (!APrototype) Zone.SetUseSmoothedSource(ACode == AlgStatusSmoothedSource);
         else Zone.AlgorithmsPreList()->AddOwned(CloneAlgorithm(*APrototype));
-        Zone.ProcessDataPre();
-        Zone.ProcessDataPost();
+        Zone.ProcessData();
       }
       break;
     case atBaseLine:

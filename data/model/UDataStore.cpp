@@ -304,9 +304,7 @@ void TDataStore::RecalculateDocument() {
     for (int C = 0; C < Curves.Count(); ++C) Curves.Items(C)->ProcessDataPre();
   }
   for (int Z = 0; Z < FZones->Count(); ++Z) {
-    TDataZone& Zone = *FZones->Items(Z);
-    Zone.ProcessDataPre();
-    Zone.ProcessDataPost();
+    FZones->Items(Z)->ProcessData();
   }
 }
 

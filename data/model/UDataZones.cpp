@@ -395,7 +395,9 @@ TDataCurvePointsXY* TDataZone::GetCurveSourcePre(int AExpIndex, int ACurveIndex)
 
 // -- processing --
 
-void TDataZone::ProcessDataPreCurve(int AExpIndex, int ACurveIndex) {
+void TDataZone::ProcessDataPreCurve(int AExpIndex, int ACurveIndex) { RunCurveZone(AExpIndex, ACurveIndex, false); }
+
+void TDataZone::RunCurveZone(int AExpIndex, int ACurveIndex, bool APostToo) {
   if (!FExpSource || AExpIndex < 0 || AExpIndex >= FExpZoneList->Count()) return;
   TDataCurveZoneList* CZL = FExpZoneList->Items(AExpIndex)->CurvesZone();
   TAverageLock Lock(*CZL);
@@ -404,6 +406,9 @@ void TDataZone::ProcessDataPreCurve(int AExpIndex, int ACurveIndex) {
   try {
     CZ->BeginUpdate();
     try {
+      // The post steps start by dropping the base line in any case; dropped first, it is not
+      // subtracted from the new smoothed curve in between.
+      if (APostToo) CZ->ClearPostStage(aptBaseLine);
       CZ->ClearError();
       CZ->CurvePre()->SetCount(0);
       if (AutoRecalc()) {
@@ -418,6 +423,7 @@ void TDataZone::ProcessDataPreCurve(int AExpIndex, int ACurveIndex) {
   } catch (const EVelorixError& E) {
     CZ->SetError(etAlgPre, E.Message());
   }
+  if (APostToo) CZ->ProcessDataAll();
 }
 
 void TDataZone::ProcessDataPre() {
@@ -433,6 +439,24 @@ void TDataZone::ProcessDataPre() {
 
 void TDataZone::ProcessDataPost() {
   for (int I = 0; I < FExpZoneList->Count(); ++I) FExpZoneList->Items(I)->ProcessDataAll();
+}
+
+void TDataZone::ProcessData() {
+  for (int E = 0; E < FExpZoneList->Count(); ++E) {
+    TDataCurveZoneList* CZL = FExpZoneList->Items(E)->CurvesZone();
+    {
+      TAverageLock Lock(*CZL);
+      // The curve zones with a source curve take both steps, any others only the post steps.
+      const int WithSource = FExpSource && E < FExpSource->Count()
+                                 ? std::min(CZL->Count(), FExpSource->Items(E)->CurvesSource()->Count())
+                                 : 0;
+      for (int C = 0; C < CZL->Count(); ++C) {
+        if (C < WithSource) RunCurveZone(E, C, true);
+        else CZL->Items(C)->ProcessDataAll();
+      }
+    }
+    CZL->CurveAverage()->ProcessDataAll();
+  }
 }
 
 // -- markers --

@@ -151,6 +151,10 @@ public:
   void ProcessDataPreCurve(int AExpIndex, int ACurveIndex);
   void ProcessDataPre();
   void ProcessDataPost();
+  // ProcessDataPre then ProcessDataPost with the same results, done curve zone by curve zone: each one
+  // runs its zone step and at once its post steps, while its arrays are still in cache; each experiment
+  // zone's average follows its members.
+  void ProcessData();
 
   // The current marker from the selected curve zones (or the default marker when none is).
   void SynchronizeMarkerFromSelection();
@@ -162,6 +166,8 @@ public:
   void ReadData(TDataReader& AReader) override;
 
 private:
+  // The zone step of one curve zone; with APostToo its post steps right after it.
+  void RunCurveZone(int AExpIndex, int ACurveIndex, bool APostToo);
   friend class TDataZoneList;
   enum class TKind { Visible, Processed, Selected };
   TCheckState Compute(TKind AKind);

@@ -3,9 +3,12 @@
 // (the tolerances of the numerics tests); averages included; the same results after a save and a load.
 #include "DocFixture.h"
 #include "UDataAlgorithmsPost.h"
+#include "UDataAlgorithmsPre.h"
+#include "UDataAlgorithmsTrans.h"
 #include "UDataPeakParams.h"
 #include "UPeakParam.h"
 #include "UStreams.h"
+#include "UBINFiler.h"
 #include "UVlxReadWrite.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +143,52 @@ TEST(ProcessedDocumentTest, ResultsSurviveASaveAndALoadAndARecalculation) {
   Same(*S, *L, "loaded");
   L->RecalculateDocument();
   Same(*S, *L, "recalculated");
+}
+
+// Processing curve zone by curve zone (each one's zone step and post steps together) leaves exactly
+// what the zone step of all of them followed by the post steps leaves: smoothing, a transformation,
+// a zone that cuts nothing and an experiment zone without peak algorithm included.
+TEST(ProcessedDocumentTest, CurveByCurveEqualsStepByStep) {
+  auto S = ProcessedDocument();
+  auto Smooth = std::make_unique<TAlgPreSavitzkyGolaySmooth>();
+  Smooth->SetWindowWidth(7);
+  Smooth->SetPassCount(2);
+  S->Zones()->Items(0)->AlgorithmsPreList()->AddOwned(std::move(Smooth));
+  S->Zones()->Items(1)->SetAlgTrans(std::make_unique<TAlgTransInversion>());
+  S->Zones()->Items(1)->ExpZoneList()->Items(2)->SetAlgPeakParams(nullptr);
+  S->Zones()->AddNew()->SetBounds(500, 600);
+  TMemoryStream M;
+  TVlxBINWriter W(&M);
+  S->WriteDocument(W);
+  auto Load = [&] {
+    auto L = std::make_unique<TDataStore>();
+    M.SetPosition(0);
+    TVlxBINReader R(&M);
+    R.ReadRoot(L.get(), false);
+    return L;
+  };
+  auto StepByStep = Load(), CurveByCurve = Load();
+  auto ZoneBytes = [](TDataZone& Z) {
+    TMemoryStream Out;
+    TBINWriter Writer(&Out);
+    Writer.WriteRoot(&Z);
+    return Out.Bytes();
+  };
+  ASSERT_EQ(StepByStep->Zones()->Count(), 3);
+  for (int Z = 0; Z < 3; ++Z) {
+    SCOPED_TRACE(Z);
+    TDataZone& A = *StepByStep->Zones()->Items(Z);
+    TDataZone& B = *CurveByCurve->Zones()->Items(Z);
+    A.ProcessDataPre();
+    A.ProcessDataPost();
+    B.ProcessData();
+    EXPECT_EQ(ZoneBytes(A), ZoneBytes(B));
+  }
+  const TDataCurveZone& Smoothed = *StepByStep->Zones()->Items(0)->ExpZoneList()->Items(1)->CurvesZone()->Items(2);
+  EXPECT_EQ(Smoothed.ErrorState(), etNoError) << Smoothed.ErrorMessage();
+  EXPECT_EQ(StepByStep->Zones()->Items(1)->ExpZoneList()->Items(2)->CurvesZone()->Items(0)->ErrorState(),
+            etAlgPeakParams);
+  EXPECT_NE(StepByStep->Zones()->Items(2)->ExpZoneList()->Items(0)->CurvesZone()->Items(0)->ErrorState(), etNoError);
 }
 
 }  // namespace
