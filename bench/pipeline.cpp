@@ -1,6 +1,7 @@
 // The whole processing of a document: N curves of 4000 points (Gaussian peaks with noise) in 3 zones,
 // zone smoothing Savitzky-Golay 15 then moving average 5 twice, a linear base line through the marker
-// bounds and every peak group, at 250, 500, 1000 and 2000 curves. "per_curve" is the CPU time of one
+// bounds and every peak group, at 250, 500, 1000 and 2000 curves, each zone processed as the document
+// recalculation does it (curve zone by curve zone). "per_curve" is the CPU time of one
 // curve in all three zones; it must stay flat. BM_ProcessFresh processes a document just built,
 // BM_Reprocess recomputes one processed before. BM_ProcessCold is the very first processing in the
 // process: its result arrays are pages the kernel hands out for the first time, and BM_FirstTouch

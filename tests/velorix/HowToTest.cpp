@@ -168,7 +168,7 @@ TEST_F(HowToTest, ImportMarkAZoneProcessAndExportThePeakTable) {
   Doc.ExpSource()->SetSelected(csChecked);
   TAlgorithmInspectorForm& Inspector = *Main->AlgorithmInspectorForm();
   Inspector.IdleHandler();
-  for (const auto [Row, Code] : {std::pair{atBaseLine, 1}, std::pair{atPeakParams, 0}}) {
+  for (const auto& [Row, Code] : {std::pair{atBaseLine, 1}, std::pair{atPeakParams, 0}}) {
     TFrameAlgInspector& F = *Inspector.Frame(Row);
     if (!F.AlgsOpen()) F.SpeedButtonAlgOpen->click();
     const int Index = F.ComboBoxAlgs->findData(Code);
