@@ -206,30 +206,42 @@ inline void KernelSweep1(const double* __restrict A, double* __restrict B, doubl
   }
 }
 
+// One block of KernelBlock points from AStart on, sweep after sweep of up to four taps.
+[[gnu::always_inline]] inline void KernelBlockAt(const double* A, double* B, int AStart, const double* K, int AWidth) {
+  double* Out = B + AStart;
+  const double* Window = A + (AStart - AWidth / 2);
+  int M = 0;
+  if (AWidth >= 4) {
+    KernelSweep4<true>(Window, Out, K[0], K[1], K[2], K[3]);
+    M = 4;
+  } else {
+    KernelSweep1<true>(Window, Out, K[0]);
+    M = 1;
+  }
+  for (; M + 4 <= AWidth; M += 4) KernelSweep4<false>(Window + M, Out, K[M], K[M + 1], K[M + 2], K[M + 3]);
+  for (; M < AWidth; ++M) KernelSweep1<false>(Window + M, Out, K[M]);
+}
+
 // B[I] := the kernel's weighted sum of A[I-H .. I+H] for I = AFirst .. ALast. The taps are the outer
 // loop over a block of points: every point is still summed tap by tap from the left, exactly as
 // KernelSum does, so the results are the same to the last bit, but neighbouring points are summed
 // side by side instead of each waiting for its own previous addition.
-void KernelSums(const double* A, double* B, int AFirst, int ALast, std::span<const double> AKernel) {
+// Also built for processors with 256-bit vectors (picked at load time): four points side by side, each
+// still summed tap by tap (no fused multiply-add), so both builds give the same bits.
+[[gnu::target_clones("avx2", "default")]] void KernelSums(const double* A, double* B, int AFirst, int ALast,
+                                                          std::span<const double> AKernel) {
   const int Width = static_cast<int>(AKernel.size());
   const int H = Width / 2;
   const double* K = AKernel.data();
   int First = AFirst;
-  for (; First + KernelBlock - 1 <= ALast; First += KernelBlock) {
-    double* Out = B + First;
-    const double* Window = A + (First - H);
-    int M = 0;
-    if (Width >= 4) {
-      KernelSweep4<true>(Window, Out, K[0], K[1], K[2], K[3]);
-      M = 4;
-    } else {
-      KernelSweep1<true>(Window, Out, K[0]);
-      M = 1;
-    }
-    for (; M + 4 <= Width; M += 4) KernelSweep4<false>(Window + M, Out, K[M], K[M + 1], K[M + 2], K[M + 3]);
-    for (; M < Width; ++M) KernelSweep1<false>(Window + M, Out, K[M]);
-  }
-  for (int I = First; I <= ALast; ++I) B[I] = KernelSum(A, I - H, AKernel);
+  for (; First + KernelBlock - 1 <= ALast; First += KernelBlock) KernelBlockAt(A, B, First, K, Width);
+  if (First > ALast) return;
+  // The points after the last whole block: one more block ending at ALast when the range holds one
+  // (the points it sums a second time get the same bits again), else tap by tap over what is left.
+  if (ALast - AFirst + 1 >= KernelBlock) return KernelBlockAt(A, B, ALast - KernelBlock + 1, K, Width);
+  for (int I = First; I <= ALast; ++I) B[I] = 0.0;
+  for (int M = 0; M < Width; ++M)
+    for (int I = First; I <= ALast; ++I) B[I] += K[M] * A[I - H + M];
 }
 
 }  // namespace

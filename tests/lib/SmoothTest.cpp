@@ -153,17 +153,20 @@ TEST(SmoothTest, EveryFilterIsADirectConvolution) {
 // the last bit, whatever the order the filter works through points and taps in. Curves long enough
 // for several blocks of points, and widths with and without a multiple of four taps.
 TEST(SmoothTest, KernelInteriorIsThePointwiseSumToTheLastBit) {
-  const auto Source = Noise(1500, 4242);
-  for (int W : {1, 3, 5, 7, 9, 15, 31}) {
-    SCOPED_TRACE("W=" + std::to_string(W));
-    std::vector<double> Kernel(W);
-    SavitzkyGolayCoeff(Kernel);
-    const auto Out = Smoothed(SavitzkyGolayFilter, W, 1, Source);
-    const int H = W / 2;
-    for (int I = std::max(H, 1); I < 1500 - std::max(H, 1); ++I) {
-      double Sum = 0.0;
-      for (int M = 0; M < W; ++M) Sum += Kernel[M] * Source[I - H + M];
-      ASSERT_EQ(Out[I], Sum) << "at " << I;
+  // Interiors shorter than a block of points, exactly one, and whole blocks with points left over.
+  for (int N : {40, 200, 258, 300, 529, 1500}) {
+    const auto Source = Noise(N, 4242);
+    for (int W : {1, 3, 5, 7, 9, 15, 31}) {
+      SCOPED_TRACE("N=" + std::to_string(N) + " W=" + std::to_string(W));
+      std::vector<double> Kernel(W);
+      SavitzkyGolayCoeff(Kernel);
+      const auto Out = Smoothed(SavitzkyGolayFilter, W, 1, Source);
+      const int H = W / 2;
+      for (int I = std::max(H, 1); I < N - std::max(H, 1); ++I) {
+        double Sum = 0.0;
+        for (int M = 0; M < W; ++M) Sum += Kernel[M] * Source[I - H + M];
+        ASSERT_EQ(Out[I], Sum) << "at " << I;
+      }
     }
   }
 }
