@@ -166,34 +166,51 @@ TStatMoments GetStatMoments(std::span<const double> AX, std::span<const double> 
   const TSignal S = CheckSignal(AX, AY);
   const double* X = S.X;
   const double* Y = S.Y;
-  double Area = 0.0;
-  double First = 0.0;
-  bool Descends = false;
-  for (int I = 0; I < S.N; ++I) {
-    const double Dx = X[I + 1] - X[I];  // negative exactly when X descends: finite differences keep their sign
-    Descends |= Dx < 0;
-    Area += Y[I + 1] * Dx;
-    First += X[I + 1] * Y[I + 1] * Dx;
+  // Every sum runs as two partial sums (even and odd intervals, added up at the end): the additions
+  // of neighbouring intervals no longer wait for one another.
+  const int Pairs = S.N / 2;
+  double Area0 = 0.0, Area1 = 0.0, First0 = 0.0, First1 = 0.0, MinDx = 0.0;
+  for (int P = 0; P < Pairs; ++P) {
+    const int I = 2 * P;
+    // Negative exactly when X descends: finite differences keep their sign.
+    const double Dx0 = X[I + 1] - X[I], Dx1 = X[I + 2] - X[I + 1];
+    MinDx = std::min(MinDx, std::min(Dx0, Dx1));
+    Area0 += Y[I + 1] * Dx0;
+    Area1 += Y[I + 2] * Dx1;
+    First0 += X[I + 1] * Y[I + 1] * Dx0;
+    First1 += X[I + 2] * Y[I + 2] * Dx1;
   }
-  if (Descends) RaiseNotAscending();
-  TStatMoments M;
-  M.M0 = Area;
-  M.M1 = First / Area;
-  double Second = 0.0;
-  double Third = 0.0;
-  double Fourth = 0.0;
-  for (int I = 0; I < S.N; ++I) {
+  if (S.N % 2 != 0) {
+    const int I = S.N - 1;
     const double Dx = X[I + 1] - X[I];
-    const double U = X[I + 1] - M.M1;
-    const double W = Y[I + 1];
-    // This function's guard covers the powers.
-    Second += IntPowerInGuard(U, 2) * W * Dx;
-    Third += IntPowerInGuard(U, 3) * W * Dx;
-    Fourth += IntPowerInGuard(U, 4) * W * Dx;
+    MinDx = std::min(MinDx, Dx);
+    Area0 += Y[I + 1] * Dx;
+    First0 += X[I + 1] * Y[I + 1] * Dx;
   }
-  M.M2 = Second / Area;
-  M.M3 = Third / Area;
-  M.M4 = Fourth / Area;
+  if (MinDx < 0) RaiseNotAscending();
+  TStatMoments M;
+  M.M0 = Area0 + Area1;
+  M.M1 = (First0 + First1) / M.M0;
+  const double Mean = M.M1;
+  double Second0 = 0.0, Second1 = 0.0, Third0 = 0.0, Third1 = 0.0, Fourth0 = 0.0, Fourth1 = 0.0;
+  // U^2, U^3 = U * U^2 and U^4 = U^2 * U^2, as IntPower forms them; this function's guard covers them.
+  auto Central = [X, Y, Mean](int I, double& ASecond, double& AThird, double& AFourth) {
+    const double Dx = X[I + 1] - X[I];
+    const double U = X[I + 1] - Mean;
+    const double WDx = Y[I + 1];
+    const double U2 = U * U;
+    ASecond += U2 * WDx * Dx;
+    AThird += U * U2 * WDx * Dx;
+    AFourth += U2 * U2 * WDx * Dx;
+  };
+  for (int P = 0; P < Pairs; ++P) {
+    Central(2 * P, Second0, Third0, Fourth0);
+    Central(2 * P + 1, Second1, Third1, Fourth1);
+  }
+  if (S.N % 2 != 0) Central(S.N - 1, Second0, Third0, Fourth0);
+  M.M2 = (Second0 + Second1) / M.M0;
+  M.M3 = (Third0 + Third1) / M.M0;
+  M.M4 = (Fourth0 + Fourth1) / M.M0;
   M.skew = M.M3 * Power(std::fabs(M.M2), -1.5);
   M.excess = M.M4 * Power(std::fabs(M.M2), -2) - 3;
   Guard.Check(M);
