@@ -115,6 +115,59 @@ void RunSums(const double* A, int ACount, int L, double* ASuffix, EmitFn AEmit) 
   }
 }
 
+// Points summed side by side in blocks of this many: a fixed length lets the compiler use vector
+// registers.
+constexpr int PointBlock = 256;
+
+// One sweep of a block of points over up to four consecutive values: B[I] += A[I] + A[I+1] + ... in
+// that order (B[I] starting as A[I] on the first sweep). A and B never overlap.
+template <bool AFirstSweep, int ATaps>
+inline void SumSweep(const double* __restrict A, double* __restrict B) {
+  for (int I = 0; I < PointBlock; ++I) {
+    double S = AFirstSweep ? A[I] : B[I] + A[I];
+    for (int M = 1; M < ATaps; ++M) S += A[I + M];
+    B[I] = S;
+  }
+}
+
+// B[AStart .. AStart + PointBlock - 1] := the means of the windows of AWidth values centred there.
+[[gnu::always_inline]] inline void WindowMeansBlock(const double* A, double* B, int AStart, int AWidth,
+                                                    double ADivisor) {
+  double* Out = B + AStart;
+  const double* Window = A + (AStart - AWidth / 2);
+  int M = std::min(AWidth, 4);
+  switch (M) {
+    case 1: SumSweep<true, 1>(Window, Out); break;
+    case 2: SumSweep<true, 2>(Window, Out); break;
+    case 3: SumSweep<true, 3>(Window, Out); break;
+    default: SumSweep<true, 4>(Window, Out); break;
+  }
+  for (; M + 4 <= AWidth; M += 4) SumSweep<false, 4>(Window + M, Out);
+  for (; M < AWidth; ++M) SumSweep<false, 1>(Window + M, Out);
+  for (int I = 0; I < PointBlock; ++I) Out[I] /= ADivisor;
+}
+
+// B[I] := (A[I-H] + ... + A[I+H]) / (2H+1) for I = AFirst .. ALast, each window summed from the left:
+// for narrow windows, summing every window afresh costs less than a run of sums, and neighbouring
+// points are summed side by side. Also built for 256-bit vectors, picked at load time (the same bits).
+[[gnu::target_clones("avx2", "default")]] void WindowMeans(const double* A, double* B, int AFirst, int ALast, int H) {
+  const int Width = 2 * H + 1;
+  const double Divisor = Width;
+  int First = AFirst;
+  for (; First + PointBlock - 1 <= ALast; First += PointBlock) WindowMeansBlock(A, B, First, Width, Divisor);
+  if (First > ALast) return;
+  // What is left: one more block ending at ALast when the range holds one (the points it sums a second
+  // time get the same bits again), else value by value over what is left.
+  if (ALast - AFirst + 1 >= PointBlock) return WindowMeansBlock(A, B, ALast - PointBlock + 1, Width, Divisor);
+  for (int I = First; I <= ALast; ++I) B[I] = A[I - H];
+  for (int M = 1; M < Width; ++M)
+    for (int I = First; I <= ALast; ++I) B[I] += A[I - H + M];
+  for (int I = First; I <= ALast; ++I) B[I] /= Divisor;
+}
+
+// Windows up to this half-width are summed afresh for every point.
+constexpr int DirectMeanMaxH = 4;
+
 void MovingAveragePass(const double* A, double* B, int N, int H, double* ASuffix) {
   if (H == 0) return CopyPass(A, B, N);  // the mean of one point is the point
   B[0] = A[0];
@@ -130,6 +183,7 @@ void MovingAveragePass(const double* A, double* B, int N, int H, double* ASuffix
     B[J] = Left / (2.0 * J + 1);
     B[N - 1 - J] = Right / (2.0 * J + 1);
   }
+  if (H <= DirectMeanMaxH) return WindowMeans(A, B, H, N - 1 - H, H);
   const double Width = 2.0 * H + 1;
   RunSums(A, N, 2 * H + 1, ASuffix, [B, H, Width](int S, double Sum) { B[S + H] = Sum / Width; });
 }

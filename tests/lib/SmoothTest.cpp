@@ -136,14 +136,19 @@ TEST(SmoothTest, SavitzkyGolayKeepsThePointsNextToTheEnds) {
 
 // Every position, the shrinking ends included, equals a direct convolution with the stated weights.
 TEST(SmoothTest, EveryFilterIsADirectConvolution) {
-  const auto Source = Noise(60, 12345);
-  for (const auto& F : Filters) {
-    for (int W : {3, 5, 7, 15}) {
-      if (std::string(F.Name) == "savitzky-golay" && W == 15) continue;  // edges need 9..13-point weights
-      SCOPED_TRACE(std::string(F.Name) + " W=" + std::to_string(W));
-      ExpectAllNear(Smoothed(F.Filter, W, 1, Source), DirectPass(F.Name, W / 2, Source), 1e-12);
+  // Curves whose interiors are shorter than a block of points, a block and a part, several blocks.
+  for (int N : {60, 300, 700}) {
+    const auto Noisy = Noise(N, 12345);
+    for (const auto& F : Filters) {
+      for (int W : {3, 5, 7, 9, 11, 15}) {
+        // Reference weights for 3, 5 and 7 points (15 below: its edges would need 9..13-point weights).
+        if (std::string(F.Name) == "savitzky-golay" && W > 7) continue;
+        SCOPED_TRACE(std::string(F.Name) + " N=" + std::to_string(N) + " W=" + std::to_string(W));
+        ExpectAllNear(Smoothed(F.Filter, W, 1, Noisy), DirectPass(F.Name, W / 2, Noisy), 1e-12);
+      }
     }
   }
+  const auto Source = Noise(60, 12345);
   // The 15-point Savitzky-Golay interior against scipy's weights.
   const auto Out = Smoothed(SavitzkyGolayFilter, 15, 1, Source);
   for (int I = 7; I < 60 - 7; ++I) EXPECT_NEAR(Out[I], DirectMean("savitzky-golay", 7, Source, I), 1e-12) << I;
