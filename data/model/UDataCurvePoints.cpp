@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace vlx {
@@ -170,7 +171,10 @@ void TDataCurvePoints::SetCountForWriting(int32_t AValue) {
 
 void TDataCurvePoints::SetValues(std::span<const double> AValues) {
   const bool CountChanges = AValues.size() != FPoints.size();
-  FPoints.assign(AValues.begin(), AValues.end());
+  // Sized without filling, then copied as one block (values taken from this very array lie within
+  // it, which sizing down or to the same count leaves in place).
+  FPoints.resize(AValues.size());
+  if (!AValues.empty()) std::memmove(FPoints.data(), AValues.data(), AValues.size_bytes());
   if (CountChanges) SendDataChangeNotifyMessageID(FStaticID, pcCurvePointsCountChange);
 }
 
@@ -258,7 +262,8 @@ void TDataCurvePoints::Assign(const TDataCurvePoints& ASource) {
   if (&ASource == this) return;
   TBracketScope Bracket(*this, FStaticID);
   // Replaced as a whole: no count or value message reaches anyone between the bracket.
-  FPoints = ASource.FPoints;
+  FPoints.resize(ASource.FPoints.size());
+  if (!FPoints.empty()) std::memcpy(FPoints.data(), ASource.FPoints.data(), FPoints.size() * sizeof(double));
 }
 
 void TDataCurvePoints::ReadData(TDataReader& AReader) {
