@@ -161,9 +161,35 @@ TPeakHalfWidths GetPeakD(std::span<const double> AX, std::span<const double> AY,
   return Result;
 }
 
-TStatMoments GetStatMoments(std::span<const double> AX, std::span<const double> AY) {
+TPeakSignal::TPeakSignal(std::span<const double> AX, std::span<const double> AY) {
   TFloatCheck Guard;
   const TSignal S = CheckSignal(AX, AY);
+  FX = S.X;
+  FY = S.Y;
+  FHigh = S.N;
+}
+
+const TPeakMax& TPeakSignal::PeakMax() const {
+  if (!FMax) FMax = FindPeakMax(TSignal{FX, FY, FHigh});
+  return *FMax;
+}
+
+TStatMoments GetStatMoments(std::span<const double> AX, std::span<const double> AY) {
+  return TPeakSignal(AX, AY).StatMoments();
+}
+
+TPeakContourParam GetPeakContourParam(std::span<const double> AX, std::span<const double> AY, double ALowerLevel,
+                                      double AUpperLevel) {
+  return TPeakSignal(AX, AY).ContourParam(ALowerLevel, AUpperLevel);
+}
+
+TPeakFrameParam GetPeakFrameParam(std::span<const double> AX, std::span<const double> AY) {
+  return TPeakSignal(AX, AY).FrameParam();
+}
+
+TStatMoments TPeakSignal::StatMoments() const {
+  TFloatCheck Guard;
+  const TSignal S{FX, FY, FHigh};
   const double* X = S.X;
   const double* Y = S.Y;
   // Every sum runs as two partial sums (even and odd intervals, added up at the end): the additions
@@ -197,11 +223,11 @@ TStatMoments GetStatMoments(std::span<const double> AX, std::span<const double> 
   auto Central = [X, Y, Mean](int I, double& ASecond, double& AThird, double& AFourth) {
     const double Dx = X[I + 1] - X[I];
     const double U = X[I + 1] - Mean;
-    const double WDx = Y[I + 1];
+    const double W = Y[I + 1];
     const double U2 = U * U;
-    ASecond += U2 * WDx * Dx;
-    AThird += U * U2 * WDx * Dx;
-    AFourth += U2 * U2 * WDx * Dx;
+    ASecond += U2 * W * Dx;
+    AThird += U * U2 * W * Dx;
+    AFourth += U2 * U2 * W * Dx;
   };
   for (int P = 0; P < Pairs; ++P) {
     Central(2 * P, Second0, Third0, Fourth0);
@@ -217,11 +243,10 @@ TStatMoments GetStatMoments(std::span<const double> AX, std::span<const double> 
   return M;
 }
 
-TPeakContourParam GetPeakContourParam(std::span<const double> AX, std::span<const double> AY, double ALowerLevel,
-                                      double AUpperLevel) {
+TPeakContourParam TPeakSignal::ContourParam(double ALowerLevel, double AUpperLevel) const {
   TFloatCheck Guard;
-  const TSignal S = CheckSignal(AX, AY);
-  const TPeakMax Max = FindPeakMax(S);
+  const TSignal S{FX, FY, FHigh};
+  const TPeakMax Max = PeakMax();
   TPeakContourParam P;
   P.Xmax = Max.Xmax;
   P.Ymax = Max.Ymax;
@@ -251,10 +276,10 @@ TPeakContourParam GetPeakContourParam(std::span<const double> AX, std::span<cons
   return P;
 }
 
-TPeakFrameParam GetPeakFrameParam(std::span<const double> AX, std::span<const double> AY) {
+TPeakFrameParam TPeakSignal::FrameParam() const {
   TFloatCheck Guard;
-  const TSignal S = CheckSignal(AX, AY);
-  const TPeakMax Max = FindPeakMax(S);
+  const TSignal S{FX, FY, FHigh};
+  const TPeakMax Max = PeakMax();
   // Inflection intervals: the nearest positive second derivative on each side of the maximum.
   int Left = -1;
   for (int I = Max.Imax - 1; I >= 0 && Left < 0; --I)

@@ -6,6 +6,7 @@
 #include "UErrors.h"
 
 #include <array>
+#include <optional>
 #include <span>
 
 namespace vlx {
@@ -91,5 +92,25 @@ TPeakContourParam GetPeakContourParam(std::span<const double> AX, std::span<cons
 // asymmetry would be 0/0: EPeakParam names the cause instead. Noise that puts the inflection points
 // next to the apex gives such frames.
 TPeakFrameParam GetPeakFrameParam(std::span<const double> AX, std::span<const double> AY);
+
+// One signal for several groups, as the functions above take it: the lengths and values are checked
+// once, when it is made, and the maximum is found once (when first asked for, and kept only when it
+// was found). The arrays must outlive it, unchanged.
+class TPeakSignal {
+public:
+  TPeakSignal(std::span<const double> AX, std::span<const double> AY);
+
+  TStatMoments StatMoments() const;
+  TPeakContourParam ContourParam(double ALowerLevel, double AUpperLevel) const;
+  TPeakFrameParam FrameParam() const;
+
+private:
+  const TPeakMax& PeakMax() const;
+
+  const double* FX = nullptr;
+  const double* FY = nullptr;
+  int FHigh = -1;  // the last index
+  mutable std::optional<TPeakMax> FMax;
+};
 
 }  // namespace vlx

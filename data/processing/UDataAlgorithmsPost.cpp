@@ -354,15 +354,18 @@ void TAlgPostPeakParams::ProcessData(TDataObject*, TDataObject* AOutput) {
     X = SortedX;
     Y = SortedY;
   }
+  if (!FCalcStatMoments && !FCalcPeakContourParams && !FCalcPeakFrameParams) return;
+  // Checked once for every group; the maximum found once for the two that need it.
+  const TPeakSignal Signal(X, Y);
   // One group at a time: a failing group leaves the ones before it installed.
   if (FCalcStatMoments)
-    InstallGroup<TDataStatMoments>([&] { return GetStatMoments(X, Y); },
+    InstallGroup<TDataStatMoments>([&] { return Signal.StatMoments(); },
                                    [Zone](auto AObject) { Zone->SetStatMoments(std::move(AObject)); });
   if (FCalcPeakContourParams)
-    InstallGroup<TDataPeakContourParams>([&] { return GetPeakContourParam(X, Y, 0.2, 0.8); },
+    InstallGroup<TDataPeakContourParams>([&] { return Signal.ContourParam(0.2, 0.8); },
                                          [Zone](auto AObject) { Zone->SetPeakContourParams(std::move(AObject)); });
   if (FCalcPeakFrameParams)
-    InstallGroup<TDataPeakFrameParams>([&] { return GetPeakFrameParam(X, Y); },
+    InstallGroup<TDataPeakFrameParams>([&] { return Signal.FrameParam(); },
                                        [Zone](auto AObject) { Zone->SetPeakFrameParams(std::move(AObject)); });
 }
 

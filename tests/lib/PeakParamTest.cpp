@@ -300,6 +300,32 @@ TEST(PeakParamTest, SignalsWithoutAPeakShape) {
   ExpectError<EPeakParam>([&] { GetPeakFrameParam(CutX, CutY); }, SInflectionRightNotFound);
 }
 
+// One signal for all groups gives each group what its own call gives; a maximum that cannot be found
+// fails every group that needs it (it is not kept), and the moments still come.
+TEST(PeakParamTest, OneSignalForEveryGroup) {
+  const TGaussian G;
+  const std::vector<double> Skewed = {0, 0.2, 1, 3, 2.5, 1.2, 0.6, 0.3, 0.1, 0};
+  for (const auto& [X, Y] : {std::pair{G.X, G.Y}, std::pair{Range(10), Skewed}}) {
+    const TPeakSignal Signal(X, Y);
+    const TStatMoments M = Signal.StatMoments(), MOwn = GetStatMoments(X, Y);
+    for (auto Field : TStatMoments::Fields) EXPECT_EQ(M.*Field, MOwn.*Field);
+    for (int Twice = 0; Twice < 2; ++Twice) {
+      const TPeakContourParam C = Signal.ContourParam(0.2, 0.8), COwn = GetPeakContourParam(X, Y, 0.2, 0.8);
+      for (auto Field : TPeakContourParam::Fields) EXPECT_EQ(C.*Field, COwn.*Field);
+    }
+    const TPeakFrameParam F = Signal.FrameParam(), FOwn = GetPeakFrameParam(X, Y);
+    for (auto Field : TPeakFrameParam::Fields) EXPECT_EQ(F.*Field, FOwn.*Field);
+  }
+  const std::vector<double> Falling = {3, 2, 1, 0.5};
+  const auto X4 = Range(4);
+  const TPeakSignal Signal(X4, Falling);
+  ExpectError<EPeakParam>([&] { Signal.ContourParam(0.2, 0.8); }, SPeakMaxOnFirstPoint);
+  ExpectError<EPeakParam>([&] { Signal.FrameParam(); }, SPeakMaxOnFirstPoint);
+  EXPECT_GT(Signal.StatMoments().M0, 0);
+  ExpectError<EArrayError>([&] { TPeakSignal(X4, TriY); }, SSizeArraysMismatch);
+  ExpectError<EFloatError>([&] { TPeakSignal(X4, std::vector<double>{0, NAN, 1, 0}); }, SFloatInvalidOp);
+}
+
 TEST(PeakParamTest, NumericFailuresAndChecks) {
   // A single spike has no spread: M2 = 0 and its power -1.5 divides by zero.
   ExpectError<EFloatError>([] { GetStatMoments(Range(3), std::vector<double>{0, 1, 0}); }, SFloatDivByZero);
