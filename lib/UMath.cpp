@@ -56,31 +56,9 @@ int MaxValueIndex(std::span<const double> AData, double& AMax) {
 
 namespace {
 
+// Target[i] := AOp(A[i], B[i]); Target may be A.
 template <typename Op>
-void CombineArrays(std::span<double> ATarget, std::span<const double> ASource, Op AOp) {
-  if (ATarget.size() != ASource.size()) RaiseArraySizeError();
-  if (ATarget.empty()) return;
-  TFloatCheck Guard;
-  CheckFinite(ATarget);
-  CheckFinite(ASource);
-  double* T = ATarget.data();
-  const double* S = ASource.data();
-  const size_t N = ATarget.size();
-  for (size_t I = 0; I < N; ++I) T[I] = AOp(T[I], S[I]);
-  Guard.Check();
-}
-
-}  // namespace
-
-void AddArray(std::span<double> ATarget, std::span<const double> ASource) {
-  CombineArrays(ATarget, ASource, [](double A, double B) { return A + B; });
-}
-
-void SubArray(std::span<double> ATarget, std::span<const double> ASource) {
-  CombineArrays(ATarget, ASource, [](double A, double B) { return A - B; });
-}
-
-void SubArrays(std::span<double> ATarget, std::span<const double> A, std::span<const double> B) {
+void CombineArrays(std::span<double> ATarget, std::span<const double> A, std::span<const double> B, Op AOp) {
   if (ATarget.size() != A.size() || A.size() != B.size()) RaiseArraySizeError();
   if (ATarget.empty()) return;
   TFloatCheck Guard;
@@ -90,8 +68,25 @@ void SubArrays(std::span<double> ATarget, std::span<const double> A, std::span<c
   const double* P = A.data();
   const double* Q = B.data();
   const size_t N = ATarget.size();
-  for (size_t I = 0; I < N; ++I) T[I] = P[I] - Q[I];
+  for (size_t I = 0; I < N; ++I) T[I] = AOp(P[I], Q[I]);
   Guard.Check();
+}
+
+constexpr auto Plus = [](double A, double B) { return A + B; };
+constexpr auto Minus = [](double A, double B) { return A - B; };
+
+}  // namespace
+
+void AddArray(std::span<double> ATarget, std::span<const double> ASource) {
+  CombineArrays(ATarget, ATarget, ASource, Plus);
+}
+
+void SubArray(std::span<double> ATarget, std::span<const double> ASource) {
+  CombineArrays(ATarget, ATarget, ASource, Minus);
+}
+
+void SubArrays(std::span<double> ATarget, std::span<const double> A, std::span<const double> B) {
+  CombineArrays(ATarget, A, B, Minus);
 }
 
 double LinearInterplFunc(double X, std::span<const double> AXs, std::span<const double> AYs) {

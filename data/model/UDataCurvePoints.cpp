@@ -157,15 +157,14 @@ const TClassInfo& TDataCurvePoints::ClassInfo() {
 TDataCurvePoints::TDataCurvePoints(TDataObject* AOwner)
     : TDataObject(AOwner), FStaticID(StaticIDOf("TDataCurvePoints")) {}
 
-void TDataCurvePoints::SetCount(int32_t AValue) {
-  if (AValue < 0 || AValue == Count()) return;
-  FPoints.resize(static_cast<size_t>(AValue), 0.0);
-  SendDataChangeNotifyMessageID(FStaticID, pcCurvePointsCountChange);
-}
+void TDataCurvePoints::SetCount(int32_t AValue) { Resize(AValue, true); }
 
-void TDataCurvePoints::SetCountForWriting(int32_t AValue) {
+void TDataCurvePoints::SetCountForWriting(int32_t AValue) { Resize(AValue, false); }
+
+void TDataCurvePoints::Resize(int32_t AValue, bool AZeroFill) {
   if (AValue < 0 || AValue == Count()) return;
-  FPoints.resize(static_cast<size_t>(AValue));
+  if (AZeroFill) FPoints.resize(static_cast<size_t>(AValue), 0.0);
+  else FPoints.resize(static_cast<size_t>(AValue));
   SendDataChangeNotifyMessageID(FStaticID, pcCurvePointsCountChange);
 }
 
@@ -312,22 +311,16 @@ TDataCurvePointsXY::~TDataCurvePointsXY() = default;
 
 int32_t TDataCurvePointsXY::Count() const { return std::min(FX->Count(), FY->Count()); }
 
-void TDataCurvePointsXY::SetCount(int32_t AValue) {
-  if (AValue < 0 || (FX->Count() == AValue && FY->Count() == AValue)) return;
-  {
-    TSilentScope Silent(*this);
-    FX->SetCount(AValue);
-    FY->SetCount(AValue);
-  }
-  SendDataChangeNotifyMessageID(FStaticID, pcCurvePointsCountChange);
-}
+void TDataCurvePointsXY::SetCount(int32_t AValue) { Resize(AValue, true); }
 
-void TDataCurvePointsXY::SetCountForWriting(int32_t AValue) {
+void TDataCurvePointsXY::SetCountForWriting(int32_t AValue) { Resize(AValue, false); }
+
+void TDataCurvePointsXY::Resize(int32_t AValue, bool AZeroFill) {
   if (AValue < 0 || (FX->Count() == AValue && FY->Count() == AValue)) return;
   {
     TSilentScope Silent(*this);
-    FX->SetCountForWriting(AValue);
-    FY->SetCountForWriting(AValue);
+    FX->Resize(AValue, AZeroFill);
+    FY->Resize(AValue, AZeroFill);
   }
   SendDataChangeNotifyMessageID(FStaticID, pcCurvePointsCountChange);
 }

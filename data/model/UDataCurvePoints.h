@@ -89,6 +89,9 @@ protected:
 private:
   friend class TDataCurvePointsXY;
 
+  // SetCount, with new values 0 (AZeroFill) or left unwritten.
+  void Resize(int32_t AValue, bool AZeroFill);
+
   // Sizing leaves new values unwritten unless a value is given (SetCount gives 0): arrays that are
   // filled right after sizing are not written twice.
   template <typename T>
@@ -144,6 +147,8 @@ public:
 
 private:
   void ChildDataChange(const TDataMessage& AMessage);
+  // SetCount, with new values 0 (AZeroFill) or left unwritten.
+  void Resize(int32_t AValue, bool AZeroFill);
 
   uint16_t FStaticID;
   std::unique_ptr<TDataCurvePoints> FX;
