@@ -16,18 +16,63 @@ bool IsFiniteBits(double AValue) {
   return ((std::bit_cast<std::uint64_t>(AValue) >> 52) & 0x7ff) != 0x7ff;
 }
 
+#if defined(__x86_64__)
+// On this processor the flags live in two places, the x87 status word and the SSE control and status
+// register, with the same bits; <cfenv> reads and writes both, and writing the x87 state means
+// storing and reloading the unit's whole environment. The numerics compute in SSE, so while the
+// x87 unit has no flag raised the guards save, clear and restore the SSE flags alone, at a fraction
+// of the cost. What the flags read through <cfenv> stays exactly as with <cfenv> alone.
+constexpr bool SseFlags = true;
+static_assert(FE_ALL_EXCEPT < 64, "the exception flags are the low bits of MXCSR");
+
+unsigned X87Raised() {
+  std::uint16_t Status;
+  asm volatile("fnstsw %0" : "=m"(Status) : : "memory");
+  return Status & FE_ALL_EXCEPT;
+}
+
+std::uint32_t SseControl() {
+  std::uint32_t Csr;
+  asm volatile("stmxcsr %0" : "=m"(Csr) : : "memory");
+  return Csr;
+}
+
+void SetSseControl(std::uint32_t ACsr) { asm volatile("ldmxcsr %0" : : "m"(ACsr) : "memory"); }
+#else
+constexpr bool SseFlags = false;
+unsigned X87Raised() { return 1; }
+std::uint32_t SseControl() { return 0; }
+void SetSseControl(std::uint32_t) {}
+#endif
+
 }  // namespace
 
 TFloatCheck::TFloatCheck() noexcept : FOuter(GuardDepth++ == 0) {
-  if (FOuter) {
-    std::fegetexceptflag(&FSaved, FE_ALL_EXCEPT);
-    std::feclearexcept(FE_ALL_EXCEPT);
+  if (!FOuter) return;
+  if (SseFlags && X87Raised() == 0) {
+    const std::uint32_t Csr = SseControl();
+    FInSse = true;
+    FSavedSse = Csr & FE_ALL_EXCEPT;
+    if (FSavedSse != 0) SetSseControl(Csr & ~static_cast<std::uint32_t>(FE_ALL_EXCEPT));
+    return;
   }
+  std::fegetexceptflag(&FSaved, FE_ALL_EXCEPT);
+  std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 TFloatCheck::~TFloatCheck() {
   --GuardDepth;
-  if (FOuter) std::fesetexceptflag(&FSaved, FE_ALL_EXCEPT);
+  if (!FOuter) return;
+  if (!FInSse) {
+    std::fesetexceptflag(&FSaved, FE_ALL_EXCEPT);
+    return;
+  }
+  // Something raised an x87 flag inside the guard (long double arithmetic): that unit is cleared the
+  // slow way first.
+  if (X87Raised() != 0) std::feclearexcept(FE_ALL_EXCEPT);
+  const std::uint32_t Csr = SseControl();
+  if ((Csr & FE_ALL_EXCEPT) != FSavedSse)
+    SetSseControl((Csr & ~static_cast<std::uint32_t>(FE_ALL_EXCEPT)) | FSavedSse);
 }
 
 void TFloatCheck::CheckFlags() {

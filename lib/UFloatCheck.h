@@ -45,6 +45,10 @@ private:
   static void CheckFlags();
 
   bool FOuter;
+  // The flags as they were, kept in the processor's SSE form when the x87 unit had none raised
+  // (FInSse), else through <cfenv>.
+  bool FInSse = false;
+  unsigned FSavedSse = 0;
   std::fexcept_t FSaved{};
 };
 

@@ -60,6 +60,39 @@ TEST(FloatCheckTest, OuterGuardClearsAndRestoresFlags) {
   std::feclearexcept(FE_ALL_EXCEPT);
 }
 
+// Flags may be raised by SSE arithmetic (double) or by the x87 unit (long double), before a guard
+// or inside it: the guard starts clean and leaves exactly the flags it found, as <cfenv> reads them.
+TEST(FloatCheckTest, FlagsOfEitherUnitAreRestored) {
+  struct Case {
+    const char* Name;
+    void (*Before)();
+    void (*Inside)();
+  } Cases[] = {
+      {"none, none", [] {}, [] {}},
+      {"sse before", [] { volatile double R = One / Zero; (void)R; }, [] {}},
+      {"x87 before", [] { volatile long double R = 1.0L / static_cast<long double>(Zero); (void)R; }, [] {}},
+      {"sse inside", [] {}, [] { volatile double R = Huge * 10.0; (void)R; }},
+      {"x87 inside", [] {}, [] { volatile long double R = static_cast<long double>(Zero) / static_cast<long double>(Zero); (void)R; }},
+      {"sse before, x87 inside", [] { volatile double R = Huge * 10.0; (void)R; },
+       [] { volatile long double R = 1.0L / static_cast<long double>(Zero); (void)R; }},
+      {"x87 before, sse inside", [] { volatile long double R = 1.0L / static_cast<long double>(Zero); (void)R; },
+       [] { volatile double R = Zero / Zero; (void)R; }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    C.Before();
+    const int Found = std::fetestexcept(FE_ALL_EXCEPT);
+    {
+      TFloatCheck Guard;
+      EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
+      C.Inside();
+    }
+    EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), Found);
+  }
+  std::feclearexcept(FE_ALL_EXCEPT);
+}
+
 TEST(FloatCheckTest, NestedGuardSeesOuterFailure) {
   std::feclearexcept(FE_ALL_EXCEPT);
   ExpectError<EFloatError>(
