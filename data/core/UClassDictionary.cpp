@@ -47,7 +47,7 @@ std::string TClassDictionary::GetClassNameByID(uint16_t AID) const {
 }
 
 const TClassInfo& TClassDictionary::GetClassReferenceByName(std::string_view AClassName) const {
-  auto It = FByName.find(std::string(AClassName));
+  auto It = FByName.find(AClassName);
   if (It == FByName.end()) throw EClassDictionary(Format(SClassDictNameNotFound, AClassName));
   return *It->second;
 }

@@ -4,6 +4,7 @@
 #include "UClassInfo.h"
 #include "UErrors.h"
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -50,7 +51,12 @@ public:
 
 private:
   std::unordered_map<uint16_t, const TClassInfo*> FByID;
-  std::unordered_map<std::string, const TClassInfo*> FByName;
+  // Looked up by a string_view as it is, without making a string of it first.
+  struct TNameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view AName) const { return std::hash<std::string_view>{}(AName); }
+  };
+  std::unordered_map<std::string, const TClassInfo*, TNameHash, std::equal_to<>> FByName;
 };
 
 // Registers every class of the data layer, in the system's fixed order. Every program and test main
