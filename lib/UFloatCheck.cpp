@@ -96,27 +96,36 @@ void CheckFinite(double AValue) {
   if (!IsFiniteBits(AValue)) NotFinite();
 }
 
-void CheckFinite(std::span<const double> AValues) {
-  // The pipeline checks every array it is handed, so this pass must cost next to nothing. V - V is 0
-  // for a finite V and NaN otherwise (the compiler may not fold it without fast-math); the lanes' sums
-  // therefore stay 0 exactly when every value is finite, two values per instruction. An infinity
-  // raises the invalid-operation flag on the way, which is put back as it was before reporting.
-  using TLanes = double __attribute__((vector_size(16)));
-  const bool InvalidBefore = std::fetestexcept(FE_INVALID) != 0;
-  TLanes A = {0, 0}, B = {0, 0};
-  const double* P = AValues.data();
-  const size_t N = AValues.size();
+namespace {
+
+// V - V is 0 for a finite V and NaN otherwise (the compiler may not fold it without fast-math); the
+// lanes' sums therefore stay 0 exactly when every value is finite, four values per instruction where
+// the processor has 256-bit vectors (picked at load time), else two.
+[[gnu::target_clones("avx2", "default")]] bool AllFinite(const double* P, size_t N) {
+  using TLanes = double __attribute__((vector_size(32)));
+  TLanes A = {0, 0, 0, 0}, B = {0, 0, 0, 0};
   size_t I = 0;
-  for (; I + 4 <= N; I += 4) {
+  for (; I + 8 <= N; I += 8) {
     TLanes U, V;
     std::memcpy(&U, P + I, sizeof U);
-    std::memcpy(&V, P + I + 2, sizeof V);
+    std::memcpy(&V, P + I + 4, sizeof V);
     A += U - U;
     B += V - V;
   }
-  bool Finite = IsFiniteBits(A[0] + A[1] + B[0] + B[1]);
+  const TLanes C = A + B;
+  bool Finite = IsFiniteBits((C[0] + C[1]) + (C[2] + C[3]));
   for (; I < N; ++I) Finite &= IsFiniteBits(P[I]);
-  if (Finite) return;
+  return Finite;
+}
+
+}  // namespace
+
+void CheckFinite(std::span<const double> AValues) {
+  // The pipeline checks every array it is handed, so this pass must cost next to nothing. An
+  // infinity raises the invalid-operation flag on the way, which is put back as it was before
+  // reporting.
+  const bool InvalidBefore = std::fetestexcept(FE_INVALID) != 0;
+  if (AllFinite(AValues.data(), AValues.size())) return;
   if (!InvalidBefore) std::feclearexcept(FE_INVALID);
   NotFinite();
 }

@@ -119,7 +119,7 @@ TEST(FloatCheckTest, NonFiniteInputsAreInvalid) {
   const double Fine[] = {0.0, -0.0, 1e-320, -1.7976931348623157e308};
   EXPECT_NO_THROW(CheckFinite(Fine));
   // Every position of arrays of several lengths (the array is scanned in blocks with a remainder).
-  for (size_t N : {1u, 3u, 4u, 5u, 8u, 11u}) {
+  for (size_t N : {1u, 3u, 4u, 5u, 8u, 11u, 16u, 19u}) {
     std::vector<double> Many(N, 1.5);
     EXPECT_NO_THROW(CheckFinite(Many));
     for (size_t At = 0; At < N; ++At)
