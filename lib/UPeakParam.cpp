@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vlx {
 
@@ -187,56 +188,94 @@ TPeakFrameParam GetPeakFrameParam(std::span<const double> AX, std::span<const do
   return TPeakSignal(AX, AY).FrameParam();
 }
 
-TStatMoments TPeakSignal::StatMoments() const {
-  TFloatCheck Guard;
-  const TSignal S{FX, FY, FHigh};
-  const double* X = S.X;
-  const double* Y = S.Y;
-  // Every sum runs as two partial sums (even and odd intervals, added up at the end): the additions
-  // of neighbouring intervals no longer wait for one another.
-  const int Pairs = S.N / 2;
-  double Area0 = 0.0, Area1 = 0.0, First0 = 0.0, First1 = 0.0, MinDx = 0.0;
-  for (int P = 0; P < Pairs; ++P) {
-    const int I = 2 * P;
-    // Negative exactly when X descends: finite differences keep their sign.
-    const double Dx0 = X[I + 1] - X[I], Dx1 = X[I + 2] - X[I + 1];
-    MinDx = std::min(MinDx, std::min(Dx0, Dx1));
-    Area0 += Y[I + 1] * Dx0;
-    Area1 += Y[I + 2] * Dx1;
-    First0 += X[I + 1] * Y[I + 1] * Dx0;
-    First1 += X[I + 2] * Y[I + 2] * Dx1;
+namespace {
+
+// Four lanes of a sum side by side: interval I goes to lane I mod 4, the lanes are added up at the
+// end. With 256-bit vectors (picked at load time) the four are one register, else two.
+using TLanes4 = double __attribute__((vector_size(32)));
+
+// Passed by reference: a 256-bit vector by value would tie the two builds to different conventions.
+double LaneTotal(const TLanes4& A) { return (A[0] + A[1]) + (A[2] + A[3]); }
+
+[[gnu::always_inline]] inline void Load4(TLanes4& AValues, const double* P) { std::memcpy(&AValues, P, sizeof AValues); }
+
+// Over the intervals 0 .. AN-1: the area under Y at the right ends, the first moment's sum, and the
+// smallest step of X (negative exactly when X descends: finite differences keep their sign).
+[[gnu::target_clones("avx2", "default")]] void AreaSums(const double* X, const double* Y, int AN, double& AArea,
+                                                        double& AFirst, double& AMinDx) {
+  TLanes4 Area = {0, 0, 0, 0}, First = {0, 0, 0, 0}, MinDx = {0, 0, 0, 0};
+  int I = 0;
+  for (; I + 4 <= AN; I += 4) {
+    TLanes4 X0, X1, Y1;
+    Load4(X0, X + I);
+    Load4(X1, X + I + 1);
+    Load4(Y1, Y + I + 1);
+    const TLanes4 Dx = X1 - X0;
+    MinDx = Dx < MinDx ? Dx : MinDx;
+    Area += Y1 * Dx;
+    First += X1 * Y1 * Dx;
   }
-  if (S.N % 2 != 0) {
-    const int I = S.N - 1;
+  double TailArea = 0.0, TailFirst = 0.0, TailMin = 0.0;
+  for (; I < AN; ++I) {
     const double Dx = X[I + 1] - X[I];
-    MinDx = std::min(MinDx, Dx);
-    Area0 += Y[I + 1] * Dx;
-    First0 += X[I + 1] * Y[I + 1] * Dx;
+    TailMin = std::min(TailMin, Dx);
+    TailArea += Y[I + 1] * Dx;
+    TailFirst += X[I + 1] * Y[I + 1] * Dx;
   }
-  if (MinDx < 0) RaiseNotAscending();
-  TStatMoments M;
-  M.M0 = Area0 + Area1;
-  M.M1 = (First0 + First1) / M.M0;
-  const double Mean = M.M1;
-  double Second0 = 0.0, Second1 = 0.0, Third0 = 0.0, Third1 = 0.0, Fourth0 = 0.0, Fourth1 = 0.0;
-  // U^2, U^3 = U * U^2 and U^4 = U^2 * U^2, as IntPower forms them; this function's guard covers them.
-  auto Central = [X, Y, Mean](int I, double& ASecond, double& AThird, double& AFourth) {
+  AArea = LaneTotal(Area) + TailArea;
+  AFirst = LaneTotal(First) + TailFirst;
+  AMinDx = std::min({MinDx[0], MinDx[1], MinDx[2], MinDx[3], TailMin});
+}
+
+// The central moments' sums about AMean: U^2, U^3 = U * U^2 and U^4 = U^2 * U^2 (as IntPower forms
+// them) times Y and the step, at the right end of each interval.
+[[gnu::target_clones("avx2", "default")]] void CentralSums(const double* X, const double* Y, int AN, double AMean,
+                                                           double& ASecond, double& AThird, double& AFourth) {
+  TLanes4 Second = {0, 0, 0, 0}, Third = {0, 0, 0, 0}, Fourth = {0, 0, 0, 0};
+  int I = 0;
+  for (; I + 4 <= AN; I += 4) {
+    TLanes4 X0, X1, W;
+    Load4(X0, X + I);
+    Load4(X1, X + I + 1);
+    Load4(W, Y + I + 1);
+    const TLanes4 Dx = X1 - X0;
+    const TLanes4 U = X1 - AMean;
+    const TLanes4 U2 = U * U;
+    Second += U2 * W * Dx;
+    Third += U * U2 * W * Dx;
+    Fourth += U2 * U2 * W * Dx;
+  }
+  double TailSecond = 0.0, TailThird = 0.0, TailFourth = 0.0;
+  for (; I < AN; ++I) {
     const double Dx = X[I + 1] - X[I];
-    const double U = X[I + 1] - Mean;
+    const double U = X[I + 1] - AMean;
     const double W = Y[I + 1];
     const double U2 = U * U;
-    ASecond += U2 * W * Dx;
-    AThird += U * U2 * W * Dx;
-    AFourth += U2 * U2 * W * Dx;
-  };
-  for (int P = 0; P < Pairs; ++P) {
-    Central(2 * P, Second0, Third0, Fourth0);
-    Central(2 * P + 1, Second1, Third1, Fourth1);
+    TailSecond += U2 * W * Dx;
+    TailThird += U * U2 * W * Dx;
+    TailFourth += U2 * U2 * W * Dx;
   }
-  if (S.N % 2 != 0) Central(S.N - 1, Second0, Third0, Fourth0);
-  M.M2 = (Second0 + Second1) / M.M0;
-  M.M3 = (Third0 + Third1) / M.M0;
-  M.M4 = (Fourth0 + Fourth1) / M.M0;
+  ASecond = LaneTotal(Second) + TailSecond;
+  AThird = LaneTotal(Third) + TailThird;
+  AFourth = LaneTotal(Fourth) + TailFourth;
+}
+
+}  // namespace
+
+TStatMoments TPeakSignal::StatMoments() const {
+  TFloatCheck Guard;
+  double Area = 0.0, First = 0.0, MinDx = 0.0;
+  AreaSums(FX, FY, FHigh, Area, First, MinDx);
+  if (MinDx < 0) RaiseNotAscending();
+  TStatMoments M;
+  M.M0 = Area;
+  M.M1 = First / M.M0;
+  double Second = 0.0, Third = 0.0, Fourth = 0.0;
+  // This function's guard covers the powers.
+  CentralSums(FX, FY, FHigh, M.M1, Second, Third, Fourth);
+  M.M2 = Second / M.M0;
+  M.M3 = Third / M.M0;
+  M.M4 = Fourth / M.M0;
   M.skew = M.M3 * Power(std::fabs(M.M2), -1.5);
   M.excess = M.M4 * Power(std::fabs(M.M2), -2) - 3;
   Guard.Check(M);
