@@ -197,7 +197,15 @@ using TLanes4 = double __attribute__((vector_size(32)));
 // Passed by reference: a 256-bit vector by value would tie the two builds to different conventions.
 double LaneTotal(const TLanes4& A) { return (A[0] + A[1]) + (A[2] + A[3]); }
 
-[[gnu::always_inline]] inline void Load4(TLanes4& AValues, const double* P) { std::memcpy(&AValues, P, sizeof AValues); }
+// Intervals I .. I+3: X and Y at their right ends and their steps of X.
+[[gnu::always_inline]] inline void LoadIntervals(const double* X, const double* Y, int I, TLanes4& AX1, TLanes4& AY1,
+                                                 TLanes4& ADx) {
+  TLanes4 X0;
+  std::memcpy(&X0, X + I, sizeof X0);
+  std::memcpy(&AX1, X + I + 1, sizeof AX1);
+  std::memcpy(&AY1, Y + I + 1, sizeof AY1);
+  ADx = AX1 - X0;
+}
 
 // Over the intervals 0 .. AN-1: the area under Y at the right ends, the first moment's sum, and the
 // smallest step of X (negative exactly when X descends: finite differences keep their sign).
@@ -206,11 +214,8 @@ double LaneTotal(const TLanes4& A) { return (A[0] + A[1]) + (A[2] + A[3]); }
   TLanes4 Area = {0, 0, 0, 0}, First = {0, 0, 0, 0}, MinDx = {0, 0, 0, 0};
   int I = 0;
   for (; I + 4 <= AN; I += 4) {
-    TLanes4 X0, X1, Y1;
-    Load4(X0, X + I);
-    Load4(X1, X + I + 1);
-    Load4(Y1, Y + I + 1);
-    const TLanes4 Dx = X1 - X0;
+    TLanes4 X1, Y1, Dx;
+    LoadIntervals(X, Y, I, X1, Y1, Dx);
     MinDx = Dx < MinDx ? Dx : MinDx;
     Area += Y1 * Dx;
     First += X1 * Y1 * Dx;
@@ -234,11 +239,8 @@ double LaneTotal(const TLanes4& A) { return (A[0] + A[1]) + (A[2] + A[3]); }
   TLanes4 Second = {0, 0, 0, 0}, Third = {0, 0, 0, 0}, Fourth = {0, 0, 0, 0};
   int I = 0;
   for (; I + 4 <= AN; I += 4) {
-    TLanes4 X0, X1, W;
-    Load4(X0, X + I);
-    Load4(X1, X + I + 1);
-    Load4(W, Y + I + 1);
-    const TLanes4 Dx = X1 - X0;
+    TLanes4 X1, W, Dx;
+    LoadIntervals(X, Y, I, X1, W, Dx);
     const TLanes4 U = X1 - AMean;
     const TLanes4 U2 = U * U;
     Second += U2 * W * Dx;

@@ -130,17 +130,18 @@ inline void SumSweep(const double* __restrict A, double* __restrict B) {
   }
 }
 
-// B[AStart .. AStart + PointBlock - 1] := the means of the windows of AWidth values centred there.
+// B[AStart .. AStart + PointBlock - 1] := the means of the windows of AWidth values centred there
+// (an odd width of at least 3).
 [[gnu::always_inline]] inline void WindowMeansBlock(const double* A, double* B, int AStart, int AWidth,
                                                     double ADivisor) {
   double* Out = B + AStart;
   const double* Window = A + (AStart - AWidth / 2);
-  int M = std::min(AWidth, 4);
-  switch (M) {
-    case 1: SumSweep<true, 1>(Window, Out); break;
-    case 2: SumSweep<true, 2>(Window, Out); break;
-    case 3: SumSweep<true, 3>(Window, Out); break;
-    default: SumSweep<true, 4>(Window, Out); break;
+  int M = 3;
+  if (AWidth >= 4) {
+    SumSweep<true, 4>(Window, Out);
+    M = 4;
+  } else {
+    SumSweep<true, 3>(Window, Out);
   }
   for (; M + 4 <= AWidth; M += 4) SumSweep<false, 4>(Window + M, Out);
   for (; M < AWidth; ++M) SumSweep<false, 1>(Window + M, Out);
