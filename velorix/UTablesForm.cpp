@@ -49,8 +49,8 @@ QString PeakParamValueText(double AValue) {
   const char* ExpStart = E + 1;
   if (ExpStart < Sci.ptr && *ExpStart == '+') ++ExpStart;
   std::from_chars(ExpStart, Sci.ptr, Exponent);
-  if (Exponent >= ValuePrecision) {
-    // Mantissa without trailing zeros, then the exponent without sign or leading zeros.
+  // Mantissa without trailing zeros, then the exponent without "+" or leading zeros.
+  auto Scientific = [&] {
     const char* MantissaEnd = E;
     if (std::find(static_cast<const char*>(Buf), E, '.') != E) {
       while (MantissaEnd[-1] == '0') --MantissaEnd;
@@ -60,16 +60,24 @@ QString PeakParamValueText(double AValue) {
     Text += QLatin1Char('E');
     Text += QString::number(Exponent);
     return Text;
-  }
+  };
+  if (Exponent >= ValuePrecision) return Scientific();
+  char FixedBuf[64];
   const int Decimals = std::min(ValueDecimals, ValuePrecision - 1 - Exponent);
-  auto Fixed = std::to_chars(Buf, Buf + sizeof(Buf) - ValueDecimals - 2, AValue, std::chars_format::fixed, Decimals);
+  auto Fixed =
+      std::to_chars(FixedBuf, FixedBuf + sizeof(FixedBuf) - ValueDecimals - 2, AValue, std::chars_format::fixed, Decimals);
   char* End = Fixed.ptr;
   if (Decimals == 0) *End++ = '.';
   for (int I = Decimals; I < ValueDecimals; ++I) *End++ = '0';
-  // "-0.000" is zero.
-  const char* Text = Buf;
-  if (*Text == '-' && std::all_of(Text + 1, static_cast<const char*>(End), [](char C) { return C == '0' || C == '.'; }))
-    ++Text;
+  const char* Text = FixedBuf;
+  const bool ReadsZero =
+      std::all_of(Text + (*Text == '-'), static_cast<const char*>(End), [](char C) { return C == '0' || C == '.'; });
+  if (ReadsZero) {
+    // A value too small for three decimals (a current in amperes) would read as zero: it is shown with
+    // its exponent instead. Zero itself, and "-0.000", read "0.000".
+    if (AValue != 0) return Scientific();
+    if (*Text == '-') ++Text;
+  }
   return QString::fromLatin1(Text, End - Text);
 }
 
@@ -517,7 +525,9 @@ void TTablesForm::CreateLayout() {
   Headings->setHighlightSections(false);
   QHeaderView* Captions = PeakParamsGrid->horizontalHeader();
   Captions->setSectionResizeMode(QHeaderView::Interactive);
-  Captions->setDefaultSectionSize(80);
+  // Wide enough for the longest value text, a negative number of eight digits with its exponent.
+  const int ValueWidth = PeakParamsGrid->fontMetrics().horizontalAdvance(QStringLiteral("-8.8888888E-888")) + 12;
+  Captions->setDefaultSectionSize(std::max(80, ValueWidth));
   Captions->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   Captions->setHighlightSections(false);
   Captions->setFixedHeight(PeakParamsRowHeight + 2);
