@@ -89,6 +89,13 @@ void SubArrays(std::span<double> ATarget, std::span<const double> A, std::span<c
   CombineArrays(ATarget, A, B, Minus);
 }
 
+void PrefetchArray(std::span<const double> AData) {
+  constexpr size_t LineValues = 64 / sizeof(double);
+  const double* P = AData.data();
+  for (size_t I = 0; I < AData.size(); I += LineValues) __builtin_prefetch(P + I, 0, 3);
+  if (!AData.empty()) __builtin_prefetch(P + AData.size() - 1, 0, 3);
+}
+
 double LinearInterplFunc(double X, std::span<const double> AXs, std::span<const double> AYs) {
   if (AXs.size() != AYs.size()) RaiseArraySizeError();
   TFloatCheck Guard;

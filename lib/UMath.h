@@ -123,6 +123,10 @@ void SubArray(std::span<double> ATarget, std::span<const double> ASource);
 // before any change. Target may be A.
 void SubArrays(std::span<double> ATarget, std::span<const double> A, std::span<const double> B);
 
+// Asks the processor to start loading AData into its caches; no effect on any value. For arrays that
+// are read soon, while other work goes on.
+void PrefetchArray(std::span<const double> AData);
+
 // ---- Interpolation. ----
 
 // The line through (X1, Y1) and (X2, Y2) at X; X1 = X2 is the caller's business.

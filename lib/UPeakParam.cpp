@@ -19,6 +19,13 @@ constexpr char Unit[] = "lib\\UPeakParam";
 constexpr int LineLevelPositive = 356;
 constexpr int LineLevelAtMostOne = 357;
 
+// Four lanes of a sum side by side: interval I goes to lane I mod 4, the lanes are added up at the
+// end. With 256-bit vectors (picked at load time) the four are one register, else two.
+using TLanes4 = double __attribute__((vector_size(32)));
+
+// Passed by reference: a 256-bit vector by value would tie the two builds to different conventions.
+double LaneTotal(const TLanes4& A) { return (A[0] + A[1]) + (A[2] + A[3]); }
+
 struct TSignal {
   const double* X;
   const double* Y;
@@ -67,20 +74,67 @@ double SecondDiffAt(const double* Y, int N, int I) {
   return {XMax, AYMax, AIMax};
 }
 
-TPeakMax FindPeakMax(const TSignal& S) {
-  double YMax = 0.0;
-  int IMax = 0;
-  bool Descends = false;
-  for (int I = 0; I <= S.N; ++I) {
-    if (S.Y[I] > YMax) {  // >: the first of equal maxima wins
-      YMax = S.Y[I];
-      IMax = I;
-    }
-    Descends |= I > 0 && S.X[I] < S.X[I - 1];
+// The largest of Y[0 .. AN] (at least AFloor), and whether X ever descends there.
+[[gnu::target_clones("avx2", "default")]] double LargestY(const double* X, const double* Y, int AN, double AFloor,
+                                                        bool& ADescends) {
+  TLanes4 Max = {AFloor, AFloor, AFloor, AFloor}, MinDx = {0, 0, 0, 0};
+  int I = 0;
+  for (; I + 4 <= AN; I += 4) {
+    TLanes4 X0, X1, Y0;
+    std::memcpy(&X0, X + I, sizeof X0);
+    std::memcpy(&X1, X + I + 1, sizeof X1);
+    std::memcpy(&Y0, Y + I, sizeof Y0);
+    Max = Y0 > Max ? Y0 : Max;
+    const TLanes4 Dx = X1 - X0;
+    MinDx = Dx < MinDx ? Dx : MinDx;
   }
+  double Result = std::max({Max[0], Max[1], Max[2], Max[3]});
+  bool Descends = std::min({MinDx[0], MinDx[1], MinDx[2], MinDx[3]}) < 0;
+  for (; I <= AN; ++I) {
+    if (Y[I] > Result) Result = Y[I];
+    Descends |= I > 0 && X[I] < X[I - 1];
+  }
+  ADescends = Descends;
+  return Result;
+}
+
+// The first K in [AFrom, ATo] (AFrom at least 1) where the level H is crossed between Y[K-1] and
+// Y[K]: upwards (Y[K-1] < H <= Y[K]) with ARise, else downwards (Y[K-1] > H >= Y[K]); 0 when there is
+// none. Four pairs are tested at a time.
+template <bool ARise>
+[[gnu::always_inline]] inline int FirstCrossing(const double* Y, int AFrom, int ATo, double H) {
+  int K = AFrom;
+  for (; K + 3 <= ATo; K += 4) {
+    TLanes4 Prev, Cur;
+    std::memcpy(&Prev, Y + K - 1, sizeof Prev);
+    std::memcpy(&Cur, Y + K, sizeof Cur);
+    const auto Hit = ARise ? (Cur >= H) & (Prev < H) : (Cur <= H) & (Prev > H);
+    if (Hit[0] | Hit[1] | Hit[2] | Hit[3])
+      for (int J = 0; J < 4; ++J)
+        if (Hit[J]) return K + J;
+  }
+  for (; K <= ATo; ++K)
+    if (ARise ? Y[K] >= H && Y[K - 1] < H : Y[K] <= H && Y[K - 1] > H) return K;
+  return 0;
+}
+
+[[gnu::target_clones("avx2", "default")]] int FirstRise(const double* Y, int AFrom, int ATo, double H) {
+  return FirstCrossing<true>(Y, AFrom, ATo, H);
+}
+
+[[gnu::target_clones("avx2", "default")]] int FirstFall(const double* Y, int AFrom, int ATo, double H) {
+  return FirstCrossing<false>(Y, AFrom, ATo, H);
+}
+
+TPeakMax FindPeakMax(const TSignal& S) {
+  bool Descends = false;
+  // Values at or below zero never count: the maximum starts from 0, as the search has always done.
+  const double YMax = LargestY(S.X, S.Y, S.N, 0.0, Descends);
   if (Descends) RaiseNotAscending();
   // The interpolation needs a neighbour on each side of the maximum.
   if (!(YMax > 0)) throw EPeakParam(SPeakMaxNotAboveZero);
+  // The first of equal maxima wins.
+  const int IMax = static_cast<int>(std::find(S.Y, S.Y + S.N + 1, YMax) - S.Y);
   if (IMax == 0) throw EPeakParam(SPeakMaxOnFirstPoint);
   if (IMax == S.N) throw EPeakParam(SPeakMaxOnLastPoint);
   return InterpolatedMax(S, IMax, YMax);
@@ -101,13 +155,9 @@ double CrossingAt(const TSignal& S, int K, double H) {
 TPeakHalfWidths HalfWidths(const TSignal& S, const TPeakMax& AMax, double ALevel) {
   CheckLevel(ALevel);
   const double H = ALevel * AMax.Ymax;
-  int Left = 0;
-  for (int K = 1; K <= AMax.Imax && Left == 0; ++K)
-    if (S.Y[K] >= H && S.Y[K - 1] < H) Left = K;
+  const int Left = FirstRise(S.Y, 1, AMax.Imax, H);
   if (Left == 0) throw EPeakParam(Format(SPeakLevelLeftNotFound, ALevel));
-  int Right = 0;
-  for (int K = std::max(AMax.Imax, 1); K <= S.N && Right == 0; ++K)
-    if (S.Y[K] <= H && S.Y[K - 1] > H) Right = K;
+  const int Right = FirstFall(S.Y, std::max(AMax.Imax, 1), S.N, H);
   if (Right == 0) throw EPeakParam(Format(SPeakLevelRightNotFound, ALevel));
   return {AMax.Xmax - CrossingAt(S, Left, H), CrossingAt(S, Right, H) - AMax.Xmax};
 }
@@ -189,13 +239,6 @@ TPeakFrameParam GetPeakFrameParam(std::span<const double> AX, std::span<const do
 }
 
 namespace {
-
-// Four lanes of a sum side by side: interval I goes to lane I mod 4, the lanes are added up at the
-// end. With 256-bit vectors (picked at load time) the four are one register, else two.
-using TLanes4 = double __attribute__((vector_size(32)));
-
-// Passed by reference: a 256-bit vector by value would tie the two builds to different conventions.
-double LaneTotal(const TLanes4& A) { return (A[0] + A[1]) + (A[2] + A[3]); }
 
 // Intervals I .. I+3: X and Y at their right ends and their steps of X.
 [[gnu::always_inline]] inline void LoadIntervals(const double* X, const double* Y, int I, TLanes4& AX1, TLanes4& AY1,

@@ -627,6 +627,8 @@ TExportedType TDataObjectList::GetChildrenExported(int& ACount) {
 }
 
 void TDataObjectList::ItemDataChange(const TDataMessage& AMessage) {
+  // Inside a bracket nothing is sent: the item's index is not looked for either.
+  if (DataUpdating()) return;
   TDataMessage M;
   M.StaticID = FStaticID;
   M.ChildMessage = &AMessage;

@@ -1,5 +1,6 @@
 #include "UDataCurvePoints.h"
 
+#include "UClassDictionary.h"
 #include "UDataFiler.h"
 
 #include <algorithm>
@@ -154,8 +155,23 @@ const TClassInfo& TDataCurvePoints::ClassInfo() {
   return Info;
 }
 
-TDataCurvePoints::TDataCurvePoints(TDataObject* AOwner)
-    : TDataObject(AOwner), FStaticID(StaticIDOf("TDataCurvePoints")) {}
+namespace {
+
+// Point arrays are made by the thousand while a document is processed: their identities are looked
+// up once (a failed look-up is tried again next time).
+uint16_t PointsStaticID() {
+  static const uint16_t ID = TClassDictionary::Instance().GetIDByClassName("TDataCurvePoints");
+  return ID;
+}
+
+uint16_t PointsXYStaticID() {
+  static const uint16_t ID = TClassDictionary::Instance().GetIDByClassName("TDataCurvePointsXY");
+  return ID;
+}
+
+}  // namespace
+
+TDataCurvePoints::TDataCurvePoints(TDataObject* AOwner) : TDataObject(AOwner), FStaticID(PointsStaticID()) {}
 
 void TDataCurvePoints::SetCount(int32_t AValue) { Resize(AValue, true); }
 
@@ -175,6 +191,16 @@ void TDataCurvePoints::SetValues(std::span<const double> AValues) {
   FPoints.resize(AValues.size());
   if (!AValues.empty()) std::memmove(FPoints.data(), AValues.data(), AValues.size_bytes());
   if (CountChanges) SendDataChangeNotifyMessageID(FStaticID, pcCurvePointsCountChange);
+}
+
+void TDataCurvePoints::MoveValuesFrom(TDataCurvePoints& ASource) {
+  if (&ASource == this) return;
+  const bool CountChanges = ASource.FPoints.size() != FPoints.size();
+  const bool SourceHadValues = !ASource.FPoints.empty();
+  FPoints = std::move(ASource.FPoints);
+  ASource.FPoints = TValues();
+  if (CountChanges) SendDataChangeNotifyMessageID(FStaticID, pcCurvePointsCountChange);
+  if (SourceHadValues) ASource.SendDataChangeNotifyMessageID(ASource.FStaticID, pcCurvePointsCountChange);
 }
 
 double TDataCurvePoints::Item(int32_t AIndex) const {
@@ -299,7 +325,7 @@ const TClassInfo& TDataCurvePointsXY::ClassInfo() {
 
 TDataCurvePointsXY::TDataCurvePointsXY(TDataObject* AOwner)
     : TDataObject(AOwner),
-      FStaticID(StaticIDOf("TDataCurvePointsXY")),
+      FStaticID(PointsXYStaticID()),
       FX(std::make_unique<TDataCurvePoints>(this)),
       FY(std::make_unique<TDataCurvePoints>(this)) {
   auto Handler = [this](const TDataMessage& AMessage) { ChildDataChange(AMessage); };

@@ -52,6 +52,9 @@ public:
   // Count and values of AValues, with the messages of SetCount (-101 when the count changes) and none
   // for the values, like SetCount followed by writing through Points() but without zero-filling first.
   void SetValues(std::span<const double> AValues);
+  // Count and values of ASource, taken over without copying; ASource is left empty. Each array sends
+  // -101 when its count changes.
+  void MoveValuesFrom(TDataCurvePoints& ASource);
   // The values; writing through the span sends nothing.
   std::span<double> Points() { return FPoints; }
   std::span<const double> Points() const { return FPoints; }

@@ -749,23 +749,6 @@ void SetPoints(TDataCurvePointsXY& ATarget, std::span<const double> AX, std::spa
   ATarget.EndUpdate();
 }
 
-// The index range [AFirst, AFirst + ACount) of the points of a curve that lie in a zone; ACount 0 when
-// the zone cuts nothing (the arrays differ in length, or the zone lies right of the last point).
-void ZoneCut(const TDataCurvePointsXY& ASource, const TDataZone& AZone, int32_t& AFirst, int32_t& ACount) {
-  AFirst = ACount = 0;
-  const TDataCurvePoints& X = *ASource.X();
-  if (X.Count() != ASource.Y()->Count()) return;
-  int32_t I1 = X.SortedIndexOf(AZone.BoundLeft());
-  int32_t I2 = X.SortedIndexOf(AZone.BoundRight());
-  // A zone that starts right of the last point cuts nothing.
-  if (I1 == X.Count() - 1 && AZone.BoundLeft() > X[I1]) I2 = -1;
-  if (I1 < 0) I1 = 0;
-  if (I1 <= I2) {
-    AFirst = I1;
-    ACount = I2 - I1 + 1;
-  }
-}
-
 }  // namespace
 
 std::unique_ptr<TDataCurvePointsXY> TDataCurveZone::BuildCurveZoneSource(bool AUsePreSource) {
@@ -790,7 +773,7 @@ void TDataCurveZone::FillCurveZoneSource(TDataCurvePointsXY& ATarget, bool AUseP
         AUsePreSource ? Z->GetCurveSourcePre(ExpIndex, CurveIndex) : Z->GetCurveSource(ExpIndex, CurveIndex);
     if (!Source || Source->Count() == 0) throw EDataCurves(SDataCurvesSourceNotFound);
     int32_t First, N;
-    ZoneCut(*Source, *Z, First, N);
+    Z->ZoneCut(*Source, First, N);
     if (N > 0) {
       // Filled by copying, not zero-filled first: every value is overwritten.
       SetPoints(ATarget, Source->X()->Points().subspan(static_cast<size_t>(First), static_cast<size_t>(N)),
@@ -813,7 +796,7 @@ bool TDataCurveZone::ZoneSourceView(int AExpIndex, int ACurveIndex, std::span<co
   const TDataCurvePointsXY* Source = Z->GetCurveSource(AExpIndex, ACurveIndex);
   if (!Source || Source->Count() == 0) return false;
   int32_t First, N;
-  ZoneCut(*Source, *Z, First, N);
+  Z->ZoneCut(*Source, First, N);
   AX = Source->X()->Points().subspan(static_cast<size_t>(First), static_cast<size_t>(N));
   AY = Source->Y()->Points().subspan(static_cast<size_t>(First), static_cast<size_t>(N));
   return true;
@@ -1259,8 +1242,9 @@ void TDataCurveZoneList::ItemDataChange(const TDataMessage& AMessage) {
   if (AMessage.StaticID == TDataCurveZone::ClassInfo().ClassID && Code != pcCurveZoneName &&
       ((Code >= pcCurveZoneCurvePre && Code <= pcCurveZoneConjPoints) || Code == pcCurveZoneSourceChange ||
        Code == pcBeginUpdate || Code == pcEndUpdate)) {
-    SendDataChangeNotifyMessage(
-        ForwardedMessage(FOwnStaticID, Code + CurveZoneListItemOffset, AMessage, this, IndexOf(AMessage.Sender)));
+    if (!DataUpdating())
+      SendDataChangeNotifyMessage(
+          ForwardedMessage(FOwnStaticID, Code + CurveZoneListItemOffset, AMessage, this, IndexOf(AMessage.Sender)));
     bool Recount = false;
     // A member's closing bracket may hide any change, unless it was a base line and peak run.
     auto* Member = dynamic_cast<const TDataCurveZone*>(AMessage.Sender);

@@ -502,6 +502,10 @@ public:
 
   void BeginUpdate() override;
   void EndUpdate() override;
+  // A bracket like BeginUpdate/EndUpdate that does not hold the average back: for processing the
+  // members and then the average inside one bracket, the recount falling within it.
+  void BeginProcessing() { BeginUpdateAs(FOwnStaticID); }
+  void EndProcessing() { EndUpdateAs(FOwnStaticID); }
   void ReadData(TDataReader& AReader) override;
   // After a document load: an average missing from the file takes the first member's zone source.
   void CompleteLoad();

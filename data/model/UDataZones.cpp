@@ -8,9 +8,11 @@
 #include "UDataMarkers.h"
 #include "UDataStore.h"
 #include "UFormat.h"
+#include "UMath.h"
 #include "UTextUtils.h"
 
 #include <algorithm>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -393,7 +395,35 @@ TDataCurvePointsXY* TDataZone::GetCurveSourcePre(int AExpIndex, int ACurveIndex)
   return C->CurvePre();
 }
 
+void TDataZone::ZoneCut(const TDataCurvePointsXY& ASource, int32_t& AFirst, int32_t& ACount) const {
+  AFirst = ACount = 0;
+  const TDataCurvePoints& X = *ASource.X();
+  if (X.Count() != ASource.Y()->Count()) return;
+  int32_t I1 = X.SortedIndexOf(FBoundLeft);
+  int32_t I2 = X.SortedIndexOf(FBoundRight);
+  // A zone that starts right of the last point cuts nothing.
+  if (I1 == X.Count() - 1 && FBoundLeft > X[I1]) I2 = -1;
+  if (I1 < 0) I1 = 0;
+  if (I1 <= I2) {
+    AFirst = I1;
+    ACount = I2 - I1 + 1;
+  }
+}
+
 // -- processing --
+
+void TDataZone::PrefetchZoneSource(int AExpIndex, int ACurrent, int ANext) const {
+  const TDataCurvePointsXY* Current = GetCurveSourcePre(AExpIndex, ACurrent);
+  const TDataCurvePointsXY* Next = GetCurveSourcePre(AExpIndex, ANext);
+  if (!Current || !Next) return;
+  int32_t First, N;
+  ZoneCut(*Current, First, N);
+  const auto From = static_cast<size_t>(First);
+  for (const TDataCurvePoints* P : {Next->X(), Next->Y()}) {
+    std::span<const double> Values = std::as_const(*P).Points();
+    if (From < Values.size()) PrefetchArray(Values.subspan(From, std::min(Values.size() - From, static_cast<size_t>(N))));
+  }
+}
 
 void TDataZone::ProcessDataPreCurve(int AExpIndex, int ACurveIndex) { RunCurveZone(AExpIndex, ACurveIndex, false); }
 
@@ -444,18 +474,31 @@ void TDataZone::ProcessDataPost() {
 void TDataZone::ProcessData() {
   for (int E = 0; E < FExpZoneList->Count(); ++E) {
     TDataCurveZoneList* CZL = FExpZoneList->Items(E)->CurvesZone();
-    {
-      TAverageLock Lock(*CZL);
-      // The curve zones with a source curve take both steps, any others only the post steps.
-      const int WithSource = FExpSource && E < FExpSource->Count()
-                                 ? std::min(CZL->Count(), FExpSource->Items(E)->CurvesSource()->Count())
-                                 : 0;
-      for (int C = 0; C < CZL->Count(); ++C) {
-        if (C < WithSource) RunCurveZone(E, C, true);
-        else CZL->Items(C)->ProcessDataAll();
+    // One bracket for the whole experiment zone: the members' messages stop at their list, and
+    // whoever watches above hears of the experiment zone once, when all of it is done.
+    CZL->BeginProcessing();
+    try {
+      {
+        TAverageLock Lock(*CZL);
+        // The curve zones with a source curve take both steps, any others only the post steps.
+        const int WithSource = FExpSource && E < FExpSource->Count()
+                                   ? std::min(CZL->Count(), FExpSource->Items(E)->CurvesSource()->Count())
+                                   : 0;
+        for (int C = 0; C < CZL->Count(); ++C) {
+          if (C < WithSource) {
+            if (C + 1 < WithSource) PrefetchZoneSource(E, C, C + 1);
+            RunCurveZone(E, C, true);
+          } else {
+            CZL->Items(C)->ProcessDataAll();
+          }
+        }
       }
+      CZL->CurveAverage()->ProcessDataAll();
+    } catch (...) {
+      CZL->EndProcessing();
+      throw;
     }
-    CZL->CurveAverage()->ProcessDataAll();
+    CZL->EndProcessing();
   }
 }
 

@@ -145,6 +145,9 @@ public:
   TDataCurveSource* SourceCurveAt(int AExpIndex, int ACurveIndex) const;
   TDataCurvePointsXY* GetCurveSource(int AExpIndex, int ACurveIndex) const;
   TDataCurvePointsXY* GetCurveSourcePre(int AExpIndex, int ACurveIndex) const;
+  // The index range [AFirst, AFirst + ACount) of the points of a curve that lie in the zone; ACount 0
+  // when the zone cuts nothing (the arrays differ in length, or the zone lies right of the last point).
+  void ZoneCut(const TDataCurvePointsXY& ASource, int32_t& AFirst, int32_t& ACount) const;
 
   // The zone's share of the processing: zone source and zone smoothing of one curve zone or of all,
   // and the post-processing of every experiment zone.
@@ -168,6 +171,9 @@ public:
 private:
   // The zone step of one curve zone; with APostToo its post steps right after it.
   void RunCurveZone(int AExpIndex, int ACurveIndex, bool APostToo);
+  // Starts loading the values of the source that curve zone ANext will cut, guessed as the same index
+  // range as the curve zone ACurrent's, so that they arrive from memory while ACurrent is processed.
+  void PrefetchZoneSource(int AExpIndex, int ACurrent, int ANext) const;
   friend class TDataZoneList;
   enum class TKind { Visible, Processed, Selected };
   TCheckState Compute(TKind AKind);

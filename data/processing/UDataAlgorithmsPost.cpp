@@ -64,11 +64,11 @@ void RunBaseLine(TDataObject* AOutput, FCheck ACheck, FBuild ABuild) {
   if (N <= 0) throw EDataAlgorithmsPost(SAlgPostSmoothedNotFound);
   const auto Count = static_cast<size_t>(N);
   auto Base = std::make_unique<TDataCurvePointsXY>();
-  // Every base line construction writes all of X and Y.
-  Base->SetCountForWriting(N);
+  // Every base line construction writes all of Y.
+  Base->Y()->SetCountForWriting(N);
   TBaseLineWork Work{*Zone, *Pre, Values(*Pre->X(), Count), Values(*Pre->Y(), Count), Base->Y()->Points().first(Count),
                      {},    {}};
-  std::ranges::copy(Work.X, Base->X()->Points().begin());
+  Base->X()->SetValues(Work.X);
   ABuild(Work);
   if (!Work.ConjX.empty()) {
     auto Conj = std::make_unique<TDataCurvePointsXY>();

@@ -13,19 +13,27 @@ namespace vlx {
 
 namespace {
 
-// Installs a processed copy of the curve's points: X copied, Y written by AFillY from the current Y.
+// Installs a processed copy of the curve's points: the same X, Y written by AFillY from the current Y.
 // The curve's points stay as they were when AFillY fails.
 template <typename F>
 void ReplaceCurvePre(TDataCurve& ACurve, F AFillY) {
-  const TDataCurvePointsXY* Pre = ACurve.CurvePre();
+  TDataCurvePointsXY* Pre = ACurve.CurvePre();
   const int32_t N = Pre ? Pre->Count() : 0;
   if (N <= 0) throw EDataAlgorithmsPre(SAlgPreSourceNotFound);
   const auto Count = static_cast<size_t>(N);
   auto Result = std::make_unique<TDataCurvePointsXY>();
-  Result->SetCountForWriting(N);
-  std::span<const double> X = std::as_const(*Pre->X()).Points().first(Count);
-  std::ranges::copy(X, Result->X()->Points().begin());
+  Result->Y()->SetCountForWriting(N);
   AFillY(std::as_const(*Pre->Y()).Points().first(Count), Result->Y()->Points().first(Count));
+  TDataCurvePoints& OldX = *Pre->X();
+  if (OldX.Count() == N) {
+    // The replaced pair is discarded next: its X values move over instead of being copied, and its
+    // emptied array has nobody left to tell.
+    OldX.BeginSilentUpdate();
+    Result->X()->MoveValuesFrom(OldX);
+    OldX.EndSilentUpdate();
+  } else {
+    Result->X()->SetValues(std::as_const(OldX).Points().first(Count));
+  }
   ACurve.SetCurvePre(std::move(Result));
 }
 

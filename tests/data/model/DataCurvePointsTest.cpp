@@ -85,6 +85,21 @@ TEST(DataCurvePointsTest, OperationsValuesAndMessages) {
       {"Assign: one bracket, no count or item message", {1, 2, 3}, [&](auto& P) { P.Assign(Other); }, {9, 8},
        {Begin, End}},
       {"Assign from itself", {1, 2, 3}, [](auto& P) { P.Assign(P); }, {1, 2, 3}, {}},
+      {"MoveValuesFrom another count", {1, 2, 3},
+       [](auto& P) {
+         TDataCurvePoints Source;
+         SetValues(Source, {9, 8});
+         P.MoveValuesFrom(Source);
+       },
+       {9, 8}, {Count}},
+      {"MoveValuesFrom the same count: no message", {1, 2},
+       [](auto& P) {
+         TDataCurvePoints Source;
+         SetValues(Source, {9, 8});
+         P.MoveValuesFrom(Source);
+       },
+       {9, 8}, {}},
+      {"MoveValuesFrom itself", {1, 2, 3}, [](auto& P) { P.MoveValuesFrom(P); }, {1, 2, 3}, {}},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -97,6 +112,19 @@ TEST(DataCurvePointsTest, OperationsValuesAndMessages) {
     EXPECT_EQ(Values(P), C.After);
     EXPECT_EQ(Link.Raw, C.Messages);
     EXPECT_EQ(Owner.Messages, C.Messages);
+  }
+}
+
+// The array values are taken from is left empty and says so, unless it had nothing to give.
+TEST(DataCurvePointsTest, MoveValuesFromEmptiesTheSource) {
+  for (const std::vector<double>& Start : {std::vector<double>{9, 8}, std::vector<double>{}}) {
+    TDataCurvePoints Source, Target;
+    SetValues(Source, Start);
+    TRecordingLink Link(&Source);
+    Target.MoveValuesFrom(Source);
+    EXPECT_EQ(Values(Target), Start);
+    EXPECT_EQ(Source.Count(), 0);
+    EXPECT_EQ(Link.Raw, Start.empty() ? std::vector<std::string>{} : std::vector<std::string>{"10006:-101:-1"});
   }
 }
 

@@ -104,6 +104,21 @@ TEST(AlgorithmsPreTest, EachSmootherRunsItsFilter) {
   EXPECT_EQ(YOf(*CZ.CurvePre()), Y);
 }
 
+// A pair whose arrays differ in length (as a damaged file may hold) is smoothed over the points both
+// have; the result's X is those points' X.
+TEST(AlgorithmsPreTest, UnevenPairGivesTheCommonLength) {
+  TDataCurveZone CZ;
+  FillCurve(*CZ.CurvePre(), Wiggly(12));
+  const std::vector<double> X = XOf(*CZ.CurvePre());
+  CZ.CurvePre()->Y()->SetCount(10);
+  Window<TAlgPreRectangleSmooth>(3, 1)->ProcessData(&CZ);
+  EXPECT_EQ(CZ.CurvePre()->X()->Count(), 10);
+  EXPECT_EQ(XOf(*CZ.CurvePre()), std::vector<double>(X.begin(), X.begin() + 10));
+  std::vector<double> Y = Wiggly(12);
+  Y.resize(10);
+  EXPECT_EQ(YOf(*CZ.CurvePre()), Filtered(&MovingAverageFilter, 3, 1, Y));
+}
+
 TEST(AlgorithmsPreTest, SimpleCopyAndInversion) {
   TDataCurveZone CZ;
   FillCurve(*CZ.CurvePre(), Wiggly(10));
@@ -173,6 +188,7 @@ TEST(AlgorithmsPreTest, FailuresLeaveTheCurveAlone) {
     TDataCurveZone CZ;
     FillCurve(*CZ.CurvePre(), Wiggly(C.Points));
     const TDataCurvePointsXY* Before = CZ.CurvePre();
+    const std::vector<double> X = XOf(*Before);
     try {
       C.Alg->ProcessData(&CZ);
       ADD_FAILURE() << "processed";
@@ -180,6 +196,7 @@ TEST(AlgorithmsPreTest, FailuresLeaveTheCurveAlone) {
       EXPECT_EQ(E.Message(), C.Message);
     }
     EXPECT_EQ(CZ.CurvePre(), Before);
+    EXPECT_EQ(XOf(*CZ.CurvePre()), X);
     EXPECT_EQ(YOf(*CZ.CurvePre()), Wiggly(C.Points));
   }
   // The largest pass count the editor offers is accepted.

@@ -2,6 +2,7 @@
 // base line through the marker bounds and every peak group, against the analytic values of a Gaussian
 // (the tolerances of the numerics tests); averages included; the same results after a save and a load.
 #include "DocFixture.h"
+#include "Recorders.h"
 #include "UDataAlgorithmsPost.h"
 #include "UDataAlgorithmsPre.h"
 #include "UDataAlgorithmsTrans.h"
@@ -189,6 +190,26 @@ TEST(ProcessedDocumentTest, CurveByCurveEqualsStepByStep) {
   EXPECT_EQ(StepByStep->Zones()->Items(1)->ExpZoneList()->Items(2)->CurvesZone()->Items(0)->ErrorState(),
             etAlgPeakParams);
   EXPECT_NE(StepByStep->Zones()->Items(2)->ExpZoneList()->Items(0)->CurvesZone()->Items(0)->ErrorState(), etNoError);
+}
+
+// A zone processed as a whole is one bracket per experiment zone: whoever watches a curve list (the
+// chart, and through it everything above) hears it open and close once, not every curve zone's steps.
+TEST(ProcessedDocumentTest, ZoneProcessingIsOneBracketPerExperimentZone) {
+  auto S = ProcessedDocument();
+  TDataZone& Z = *S->Zones()->Items(0);
+  std::vector<std::unique_ptr<TRecordingLink>> Links;
+  for (int E = 0; E < Z.ExpZoneList()->Count(); ++E)
+    Links.push_back(std::make_unique<TRecordingLink>(Z.ExpZoneList()->Items(E)->CurvesZone()));
+  TRecordingLink ZoneLink(&Z);
+  Z.ProcessData();
+  const std::string List = std::to_string(TDataCurveZoneList::ClassInfo().ClassID);
+  for (const auto& L : Links) EXPECT_EQ(L->Raw, (std::vector<std::string>{List + ":-1:-1", List + ":-2:-1"}));
+  // Each bracket reaches the zone as the experiment zone list's forwarded pair of each experiment zone.
+  EXPECT_FALSE(ZoneLink.Raw.empty());
+  EXPECT_LE(ZoneLink.Raw.size(), 4u * static_cast<size_t>(Z.ExpZoneList()->Count()));
+  const TDataCurveZone& CZ = *Z.ExpZoneList()->Items(2)->CurvesZone()->Items(3);
+  EXPECT_EQ(CZ.ErrorState(), etNoError) << CZ.ErrorMessage();
+  EXPECT_NE(CZ.StatMoments(), nullptr);
 }
 
 }  // namespace
