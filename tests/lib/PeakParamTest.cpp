@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <vector>
 
 using namespace vlx;
@@ -265,6 +266,73 @@ TEST(PeakParamTest, ShapeRatiosDoNotDependOnTheUnitOfX) {
   const TPeakFrameParam S2 = GetPeakFrameParam(SkewedVolts.X, SkewedVolts.Y);
   EXPECT_GT(S1.s, 0.2);
   EXPECT_NEAR(S2.s, S1.s, 1e-9);
+}
+
+// The maximum and the level crossings are searched several values at a time: on noisy bumps of every
+// length up to a few vectors and some long ones (crossings and maxima at every position within a
+// vector and in the tail), they are where a plain search from the start finds them.
+TEST(PeakParamTest, SearchesAgreeWithAPlainScan) {
+  std::mt19937 Gen(11);
+  std::uniform_real_distribution<double> Noise(-0.3, 0.3);
+  auto Rise = [](const std::vector<double>& Y, int AFrom, int ATo, double H) {
+    for (int K = AFrom; K <= ATo; ++K)
+      if (Y[K] >= H && Y[K - 1] < H) return K;
+    return 0;
+  };
+  auto Fall = [](const std::vector<double>& Y, int AFrom, int ATo, double H) {
+    for (int K = AFrom; K <= ATo; ++K)
+      if (Y[K] <= H && Y[K - 1] > H) return K;
+    return 0;
+  };
+  int Checked = 0;
+  for (int N : {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 17, 19, 23, 31, 40, 101, 1001}) {
+    for (int Round = 0; Round < 12; ++Round) {
+      std::vector<double> Y(N);
+      const double Centre = (Round % 4 + 1) * N / 5.0;
+      for (int I = 0; I < N; ++I) Y[I] = std::exp(-std::pow((I - Centre) / (0.15 * N), 2)) + Noise(Gen);
+      // Equal maxima: the first of them counts.
+      if (Round % 3 == 0 && N > 4) Y[N / 2 + 1] = *std::max_element(Y.begin(), Y.end());
+      SCOPED_TRACE(::testing::Message() << N << " points, round " << Round);
+      const auto X = Range(N);
+      const auto Top = std::max_element(Y.begin(), Y.end());
+      const int IMax = static_cast<int>(Top - Y.begin());
+      if (*Top <= 0 || IMax == 0 || IMax == N - 1) {
+        EXPECT_THROW(GetPeakMax(X, Y), EPeakParam);
+        continue;
+      }
+      const TPeakMax Max = GetPeakMax(X, Y);
+      EXPECT_EQ(Max.Ymax, *Top);
+      EXPECT_TRUE(Max.Imax == IMax || Max.Imax == IMax - 1) << Max.Imax << " for " << IMax;
+      for (double Level : {0.2, 0.5, 0.8}) {
+        const double H = Level * *Top;
+        const int Left = Rise(Y, 1, Max.Imax, H);
+        const int Right = Fall(Y, std::max(Max.Imax, 1), N - 1, H);
+        if (Left == 0 || Right == 0) {
+          EXPECT_THROW(GetPeakD(X, Y, Level), EPeakParam) << Level;
+          continue;
+        }
+        // With X = index, the crossing lies at K-1 plus the fraction of the step up to the level.
+        auto At = [&](int K) { return K - 1 + (H - Y[K - 1]) / (Y[K] - Y[K - 1]); };
+        const TPeakHalfWidths D = GetPeakD(X, Y, Level);
+        EXPECT_NEAR(Max.Xmax - D.Left, At(Left), 1e-9) << Level;
+        EXPECT_NEAR(Max.Xmax + D.Right, At(Right), 1e-9) << Level;
+        ++Checked;
+      }
+    }
+  }
+  EXPECT_GT(Checked, 300) << "most signals must have a peak to measure";
+}
+
+// A single step back anywhere in X is found, inside the vectors as in the tail.
+TEST(PeakParamTest, StepBackFoundAnywhere) {
+  const int N = 23;
+  std::vector<double> Y(N);
+  for (int I = 0; I < N; ++I) Y[I] = 1 + std::sin(3.14159 * I / (N - 1));
+  for (int P = 1; P < N; ++P) {
+    std::vector<double> X = Range(N);
+    X[P] = X[P - 1] - 0.5;
+    ExpectError<EPeakParam>([&] { GetPeakMax(X, Y); }, SPeakXNotAscending);
+  }
 }
 
 TEST(PeakParamTest, SignalsWithoutAPeakShape) {
