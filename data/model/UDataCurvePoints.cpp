@@ -171,6 +171,98 @@ uint16_t PointsXYStaticID() {
 
 }  // namespace
 
+namespace {
+
+// Processing replaces arrays by the thousand: each step writes a new array, and the one it replaces
+// is freed. The heap hands large blocks out again oldest first, in memory long gone from the cache,
+// so every step would write to memory it must first fetch. The blocks of point arrays freed last are
+// kept here, per thread, and handed out again newest first for the same size. Small blocks are left
+// to the heap's own per-thread cache; under the address sanitizer nothing is kept, so that a use
+// after free is still caught.
+class TRecentBuffers {
+public:
+  static constexpr size_t SmallestBytes = 4096;
+  static constexpr size_t MaxBytes = 1 << 20;  // about what a core's cache holds
+  static constexpr int Slots = 16;
+
+  ~TRecentBuffers() {
+    Gone = true;
+    for (int I = 0; I < FCount; ++I) ::operator delete(FBlocks[I].Ptr, FBlocks[I].Bytes);
+  }
+
+  void* Take(size_t ABytes) {
+    for (int I = FCount - 1; I >= 0; --I)
+      if (FBlocks[I].Bytes == ABytes) {
+        void* P = FBlocks[I].Ptr;
+        Remove(I);
+        return P;
+      }
+    return ::operator new(ABytes);
+  }
+
+  void Give(void* APtr, size_t ABytes) noexcept {
+    if (ABytes < SmallestBytes || ABytes > MaxBytes) {
+      ::operator delete(APtr, ABytes);
+      return;
+    }
+    // The oldest make room.
+    while (FCount > 0 && (FCount == Slots || FTotal + ABytes > MaxBytes)) {
+      ::operator delete(FBlocks[0].Ptr, FBlocks[0].Bytes);
+      Remove(0);
+    }
+    FBlocks[FCount++] = {APtr, ABytes};
+    FTotal += ABytes;
+  }
+
+  // Set once this thread's cache is destroyed: arrays freed later (by objects of static duration) go
+  // straight back to the heap.
+  static thread_local bool Gone;
+
+private:
+  struct TBlock {
+    void* Ptr;
+    size_t Bytes;
+  };
+
+  void Remove(int AIndex) {
+    FTotal -= FBlocks[AIndex].Bytes;
+    for (int J = AIndex; J + 1 < FCount; ++J) FBlocks[J] = FBlocks[J + 1];
+    --FCount;
+  }
+
+  TBlock FBlocks[Slots];
+  int FCount = 0;
+  size_t FTotal = 0;
+};
+
+thread_local bool TRecentBuffers::Gone = false;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool KeepBuffers = false;
+#else
+constexpr bool KeepBuffers = true;
+#endif
+
+TRecentBuffers& RecentBuffers() {
+  thread_local TRecentBuffers Buffers;
+  return Buffers;
+}
+
+}  // namespace
+
+void* TDataCurvePoints::TakeBuffer(size_t ABytes) {
+  if (!KeepBuffers || TRecentBuffers::Gone || ABytes < TRecentBuffers::SmallestBytes) return ::operator new(ABytes);
+  return RecentBuffers().Take(ABytes);
+}
+
+void TDataCurvePoints::GiveBuffer(void* ABuffer, size_t ABytes) noexcept {
+  if (!KeepBuffers || TRecentBuffers::Gone || ABytes < TRecentBuffers::SmallestBytes) {
+    ::operator delete(ABuffer, ABytes);
+    return;
+  }
+  RecentBuffers().Give(ABuffer, ABytes);
+}
+
 TDataCurvePoints::TDataCurvePoints(TDataObject* AOwner) : TDataObject(AOwner), FStaticID(PointsStaticID()) {}
 
 void TDataCurvePoints::SetCount(int32_t AValue) { Resize(AValue, true); }

@@ -95,6 +95,10 @@ private:
   // SetCount, with new values 0 (AZeroFill) or left unwritten.
   void Resize(int32_t AValue, bool AZeroFill);
 
+  // The blocks of the values: large ones freed shortly before are handed out again while they are
+  // still in the processor's cache.
+  static void* TakeBuffer(size_t ABytes);
+  static void GiveBuffer(void* ABuffer, size_t ABytes) noexcept;
   // Sizing leaves new values unwritten unless a value is given (SetCount gives 0): arrays that are
   // filled right after sizing are not written twice.
   template <typename T>
@@ -104,6 +108,8 @@ private:
       using other = TNoFillAllocator<U>;
     };
     using std::allocator<T>::allocator;
+    T* allocate(size_t AN) { return static_cast<T*>(TakeBuffer(AN * sizeof(T))); }
+    void deallocate(T* APlace, size_t AN) noexcept { GiveBuffer(APlace, AN * sizeof(T)); }
     template <typename U>
     void construct(U* APlace) noexcept {
       ::new (static_cast<void*>(APlace)) U;

@@ -128,6 +128,54 @@ TEST(DataCurvePointsTest, MoveValuesFromEmptiesTheSource) {
   }
 }
 
+// Freed blocks of arrays are kept for the next array of their size: arrays made and dropped in any
+// order, of sizes kept and not kept (small, large, beyond what is kept at all), hold their own values.
+TEST(DataCurvePointsTest, ArraysKeepTheirValuesThroughReusedMemory) {
+  std::mt19937 Gen(5);
+  const int32_t Sizes[] = {3, 700, 960, 1333, 40000, 200000};
+  struct TLive {
+    std::unique_ptr<TDataCurvePoints> Array;
+    double Mark;
+    size_t Marked;  // values equal to Mark; the rest (added by growing) are 0
+  };
+  std::vector<TLive> Live;
+  for (int Step = 0; Step < 400; ++Step) {
+    if (!Live.empty() && Gen() % 3 == 0) {
+      Live.erase(Live.begin() + static_cast<long>(Gen() % Live.size()));
+      continue;
+    }
+    auto P = std::make_unique<TDataCurvePoints>();
+    P->SetCountForWriting(Sizes[Gen() % std::size(Sizes)]);
+    std::ranges::fill(P->Points(), Step);
+    const auto Marked = static_cast<size_t>(P->Count());
+    // Some grow after filling: the block they leave is reused as well.
+    if (Gen() % 4 == 0) P->SetCount(P->Count() + 1000);
+    Live.push_back({std::move(P), static_cast<double>(Step), Marked});
+    for (const TLive& L : Live) {
+      std::span<const double> V = std::as_const(*L.Array).Points();
+      ASSERT_EQ(std::ranges::count(V.first(L.Marked), L.Mark), static_cast<long>(L.Marked)) << "step " << Step;
+      ASSERT_EQ(std::ranges::count(V.subspan(L.Marked), 0.0), static_cast<long>(V.size() - L.Marked)) << "step " << Step;
+    }
+  }
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// The block of an array just freed is what the next array of that size gets: it is still in cache.
+TEST(DataCurvePointsTest, FreedBlockServesTheNextArrayOfItsSize) {
+  const double* Freed = nullptr;
+  {
+    TDataCurvePoints A;
+    A.SetCountForWriting(1500);
+    Freed = A.Points().data();
+  }
+  TDataCurvePoints Other, B;
+  Other.SetCountForWriting(900);
+  B.SetCountForWriting(1500);
+  EXPECT_EQ(std::as_const(B).Points().data(), Freed);
+  EXPECT_NE(std::as_const(Other).Points().data(), Freed);
+}
+#endif
+
 TEST(DataCurvePointsTest, Lookups) {
   TDataCurvePoints P;
   SetValues(P, {1, 2, 3});
