@@ -28,6 +28,14 @@ TEST(FloatCheckTest, FlagsBecomeErrors) {
       {"0/0", [] { return Zero / Zero; }, SFloatInvalidOp},
       {"1e308*10", [] { return Huge * 10.0; }, SFloatOverflow},
       {"inf-inf after 1/0", [] { double I = One / Zero; return I - I; }, SFloatDivByZero},
+      // The x87 unit's flags count as well.
+      {"long double 1/0",
+       [] {
+         volatile long double R = 1.0L / static_cast<long double>(Zero);
+         (void)R;
+         return 1.0;
+       },
+       SFloatDivByZero},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
