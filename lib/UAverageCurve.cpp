@@ -11,7 +11,6 @@ void AverageCurve(std::span<const std::span<const double>> ACurves, std::span<do
   for (const auto& Curve : ACurves)
     if (Curve.size() != AResult.size()) RaiseArraySizeError();
   TFloatCheck Guard;
-  for (const auto& Curve : ACurves) CheckFinite(Curve);
   const size_t N = AResult.size();
   double* R = AResult.data();
   for (size_t I = 0; I < N; ++I) R[I] = 0.0;
@@ -19,6 +18,10 @@ void AverageCurve(std::span<const std::span<const double>> ACurves, std::span<do
     const double* S = Curve.data();
     for (size_t I = 0; I < N; ++I) R[I] += S[I];
   }
+  // A value that is not finite in any curve leaves one in its sum (an infinity, or a NaN where
+  // infinities of both signs meet), so the sums are checked instead of every curve: the same failure,
+  // found in one pass over the curves (Result then holds the sums).
+  CheckFinite(std::span<const double>(R, N));
   const double Count = static_cast<double>(ACurves.size());
   for (size_t I = 0; I < N; ++I) R[I] /= Count;
   Guard.Check();

@@ -7,7 +7,8 @@ namespace vlx {
 
 // Result[i] := the mean of Curves[k][i], summed in list order. With no curves, or an empty first
 // curve, Result is left untouched. Any curve, or Result, of another length raises EArrayError
-// "Size arrays mismatch" before Result is changed.
+// "Size arrays mismatch" before Result is changed. A value that is not finite raises EFloatError
+// (as CheckFinite does) and leaves Result undefined.
 void AverageCurve(std::span<const std::span<const double>> ACurves, std::span<double> AResult);
 
 }  // namespace vlx

@@ -2,7 +2,10 @@
 #include "UAverageCurve.h"
 
 #include "ExpectError.h"
+#include "UFloatCheck.h"
 
+#include <cfenv>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -42,4 +45,29 @@ TEST(AverageCurveTest, LengthMismatchLeavesTheResult) {
   std::vector<std::vector<double>> Longer = {{1, 2, 3}};
   ExpectError<EArrayError>([&] { AverageCurve(Views(Longer), R); }, SSizeArraysMismatch);
   EXPECT_EQ(R, (std::vector<double>{4, 5}));
+}
+
+// A value that is not finite anywhere, in any curve, fails the mean as an invalid operation (infinities
+// of both signs at one point included, whose sum is no infinity); finite values whose sum overflows
+// fail as the overflow. The caller's flags stay as they were.
+TEST(AverageCurveTest, ValuesThatAreNotFinite) {
+  const double Inf = std::numeric_limits<double>::infinity(), NaN = std::numeric_limits<double>::quiet_NaN();
+  struct TCase {
+    const char* Name;
+    std::vector<std::vector<double>> Curves;
+    const char* Message;
+  } Cases[] = {
+      {"NaN in the first curve", {{1, NaN, 3}, {1, 2, 3}}, SFloatInvalidOp},
+      {"infinity in the last curve", {{1, 2, 3}, {1, 2, 3}, {1, 2, -Inf}}, SFloatInvalidOp},
+      {"infinities of both signs at one point", {{Inf, 2}, {-Inf, 2}}, SFloatInvalidOp},
+      {"a lone curve with an infinity", {{0, Inf}}, SFloatInvalidOp},
+      {"finite values whose sum overflows", {{1e308, 1}, {1e308, 1}}, SFloatOverflow},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::vector<double> R(C.Curves[0].size());
+    ExpectError<EFloatError>([&] { AverageCurve(Views(C.Curves), R); }, C.Message);
+    EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT & ~FE_INEXACT), 0);
+  }
 }
