@@ -4,6 +4,7 @@
 #include "UFloatCheck.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vlx {
 
@@ -88,6 +89,27 @@ void SubArray(std::span<double> ATarget, std::span<const double> ASource) {
 void SubArrays(std::span<double> ATarget, std::span<const double> A, std::span<const double> B) {
   CombineArrays(ATarget, A, B, Minus);
 }
+
+namespace {
+
+[[gnu::target_clones("avx2", "default")]] bool AscendingRun(const double* P, size_t N) {
+  using TLanes = double __attribute__((vector_size(32)));
+  size_t I = 1;
+  for (; I + 4 <= N; I += 4) {
+    TLanes Prev, Cur;
+    std::memcpy(&Prev, P + I - 1, sizeof Prev);
+    std::memcpy(&Cur, P + I, sizeof Cur);
+    const auto Below = Cur < Prev;
+    if (Below[0] | Below[1] | Below[2] | Below[3]) return false;
+  }
+  for (; I < N; ++I)
+    if (P[I] < P[I - 1]) return false;
+  return true;
+}
+
+}  // namespace
+
+bool IsAscending(std::span<const double> AData) { return AscendingRun(AData.data(), AData.size()); }
 
 void PrefetchArray(std::span<const double> AData) {
   constexpr size_t LineValues = 64 / sizeof(double);

@@ -123,6 +123,10 @@ void SubArray(std::span<double> ATarget, std::span<const double> ASource);
 // before any change. Target may be A.
 void SubArrays(std::span<double> ATarget, std::span<const double> A, std::span<const double> B);
 
+// True unless some value is below the one before it (std::ranges::is_sorted: a NaN compares with
+// nothing); four pairs compared at a time.
+bool IsAscending(std::span<const double> AData);
+
 // Asks the processor to start loading AData into its caches; no effect on any value. For arrays that
 // are read soon, while other work goes on.
 void PrefetchArray(std::span<const double> AData);

@@ -15,6 +15,7 @@
 #include "UDataPeakParams.h"
 #include "UFloatCheck.h"
 #include "UFormat.h"
+#include "UMath.h"
 #include "UNumberFormat.h"
 #include "UPeakParam.h"
 
@@ -340,7 +341,7 @@ void TAlgPostPeakParams::ProcessData(TDataObject*, TDataObject* AOutput) {
   std::span<const double> Y = Values(*Diff->Y(), Count);
   // The numerics take the signal in ascending X.
   std::vector<double> SortedX, SortedY;
-  if (!std::ranges::is_sorted(X)) {
+  if (!IsAscending(X)) {
     CheckFinite(X);  // a NaN would leave the order undefined
     std::vector<size_t> Order(Count);
     std::iota(Order.begin(), Order.end(), size_t{0});

@@ -4,6 +4,7 @@
 
 #include "ExpectError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -107,6 +108,22 @@ TEST(MathTest, AddAndSubArray) {
   ExpectError<EArrayError>([&] { SubArray(T, std::vector<double>{1, 2, 3, 4}); }, SSizeArraysMismatch);
   EXPECT_EQ(T, (std::vector<double>{10, 20, 30}));
   ExpectError<EFloatError>([&] { AddArray(T, std::vector<double>{1, NaN, 3}); }, SFloatInvalidOp);
+}
+
+// As std::ranges::is_sorted says: a step back found at every position (inside the four-value
+// steps and in the tail), equal values allowed, a NaN compared with nothing, infinities in order.
+TEST(MathTest, IsAscendingAsIsSorted) {
+  const double Inf = std::numeric_limits<double>::infinity();
+  std::vector<std::vector<double>> Cases = {{},          {1},          {1, 1, 1, 1, 1, 1},   {2, 1},
+                                            {1, NaN, 0}, {-Inf, 0, Inf}, {0, Inf, 5},        {1, 2, NaN, 3, 4, 5, 6}};
+  for (int N : {5, 6, 9, 13})
+    for (int P = 1; P < N; ++P) {
+      std::vector<double> V(static_cast<size_t>(N));
+      for (int I = 0; I < N; ++I) V[static_cast<size_t>(I)] = I;
+      V[static_cast<size_t>(P)] = P - 1.5;
+      Cases.push_back(V);
+    }
+  for (const auto& V : Cases) EXPECT_EQ(IsAscending(V), std::ranges::is_sorted(V)) << ::testing::PrintToString(V);
 }
 
 TEST(MathTest, LinearInterplFunc) {
