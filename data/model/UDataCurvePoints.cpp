@@ -169,10 +169,6 @@ uint16_t PointsXYStaticID() {
   return ID;
 }
 
-}  // namespace
-
-namespace {
-
 // Processing replaces arrays by the thousand: each step writes a new array, and the one it replaces
 // is freed. The heap hands large blocks out again oldest first, in memory long gone from the cache,
 // so every step would write to memory it must first fetch. The blocks of point arrays freed last are

@@ -2,6 +2,7 @@
 #include "UCurveSeries.h"
 
 #include "DocFixture.h"
+#include "UDataAlgorithmsPre.h"
 #include "UDataCurvePoints.h"
 #include "UDataZones.h"
 
@@ -440,6 +441,32 @@ TEST_F(CurveSeriesTest, ABatchInsideAnUpdateBracketCostsOneRebuild) {
   ASSERT_EQ(Child.Count(), 3);
   EXPECT_FALSE(Child.GetCurve(1)->Visible());
   EXPECT_TRUE(Child.GetCurve(2)->Visible());
+}
+
+// Processing a zone is one bracket per experiment zone: the chart rebuilds once, after the average,
+// and every series then holds the document's new smoothed curves.
+TEST_F(CurveSeriesTest, ProcessingAZoneRebuildsItsChartOnceWithTheNewCurves) {
+  TDataExpZoneListSeries View;
+  View.SetChart(&Chart);
+  View.SetSmoothedLinesVisible(true);
+  View.SetDataSource(ExpZones());
+  auto Smooth = std::make_unique<TAlgPreRectangleSmooth>();
+  Smooth->SetWindowWidth(3);
+  Smooth->SetPassCount(1);
+  Zone()->AlgorithmsPreList()->AddOwned(std::move(Smooth));
+  // A bent first curve, which the smoothing changes; the zone is processed again below.
+  std::span<double> Y = Curves()->Items(0)->CurveSource()->Y()->Points();
+  for (size_t I = 0; I < Y.size(); ++I) Y[I] = (I % 2) * 4.0;
+  Chart.Attaches = 0;
+  const std::vector<double> Before = YsOf(*View.GetExpCurves(0)->GetCurve(0)->CurveZonePre());
+  Zone()->ProcessData();
+  // Two curve zones and the average, five series each, attached once.
+  EXPECT_EQ(Chart.Attaches, 15);
+  TDataCurveZoneSeriesList& List = *View.GetExpCurves(0);
+  for (int C = 0; C < 2; ++C)
+    EXPECT_EQ(YsOf(*List.GetCurve(C)->CurveZonePre()), PointsY(*CurveZones()->Items(C)->CurvePre())) << C;
+  EXPECT_NE(YsOf(*List.GetCurve(0)->CurveZonePre()), Before);
+  EXPECT_EQ(YsOf(*List.CurveAverage()->CurveZonePre()), PointsY(*CurveZones()->CurveAverage()->CurvePre()));
 }
 
 TEST_F(CurveSeriesTest, AddedAndDeletedItemsGetWhatARebuildWouldGiveThem) {
