@@ -158,6 +158,11 @@ TEST(ProcessedDocumentTest, CurveByCurveEqualsStepByStep) {
   S->Zones()->Items(1)->SetAlgTrans(std::make_unique<TAlgTransInversion>());
   S->Zones()->Items(1)->ExpZoneList()->Items(2)->SetAlgPeakParams(nullptr);
   S->Zones()->AddNew()->SetBounds(500, 600);
+  // A NaN in one member's zone (its smoothing fails, the averages record failures) and a curve on a
+  // slightly wider grid, as a file may hold, whose zone sources have fewer points than the others' (no
+  // share in the zone source average; the smoothed average fails on the length).
+  S->ExpSource()->Items(1)->CurvesSource()->Items(2)->CurveSource()->Y()->Points()[120] = std::nan("");
+  for (double& X : S->ExpSource()->Items(2)->CurvesSource()->Items(3)->CurveSource()->X()->Points()) X *= 1.01;
   TMemoryStream M;
   TVlxBINWriter W(&M);
   S->WriteDocument(W);
@@ -185,8 +190,13 @@ TEST(ProcessedDocumentTest, CurveByCurveEqualsStepByStep) {
     B.ProcessData();
     EXPECT_EQ(ZoneBytes(A), ZoneBytes(B));
   }
-  const TDataCurveZone& Smoothed = *StepByStep->Zones()->Items(0)->ExpZoneList()->Items(1)->CurvesZone()->Items(2);
+  const TDataCurveZone& Smoothed = *StepByStep->Zones()->Items(0)->ExpZoneList()->Items(0)->CurvesZone()->Items(2);
   EXPECT_EQ(Smoothed.ErrorState(), etNoError) << Smoothed.ErrorMessage();
+  EXPECT_EQ(StepByStep->Zones()->Items(0)->ExpZoneList()->Items(1)->CurvesZone()->Items(2)->ErrorState(), etAlgPre);
+  EXPECT_NE(StepByStep->Zones()->Items(0)->ExpZoneList()->Items(1)->CurvesZone()->CurveAverage()->ErrorState(),
+            etNoError);
+  EXPECT_EQ(StepByStep->Zones()->Items(0)->ExpZoneList()->Items(2)->CurvesZone()->CurveAverage()->ErrorState(),
+            etAlgPre);
   EXPECT_EQ(StepByStep->Zones()->Items(1)->ExpZoneList()->Items(2)->CurvesZone()->Items(0)->ErrorState(),
             etAlgPeakParams);
   EXPECT_NE(StepByStep->Zones()->Items(2)->ExpZoneList()->Items(0)->CurvesZone()->Items(0)->ErrorState(), etNoError);
