@@ -3,7 +3,41 @@
 #include "UArray.h"
 #include "UFloatCheck.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace vlx {
+
+namespace {
+
+using TLanes = double __attribute__((vector_size(32)));
+
+// R[i] += S[i], four at a time (each point's sum in the same order as one at a time).
+[[gnu::target_clones("avx2", "default")]] void AddInto(double* R, const double* S, size_t N) {
+  size_t I = 0;
+  for (; I + 4 <= N; I += 4) {
+    TLanes A, B;
+    std::memcpy(&A, R + I, sizeof A);
+    std::memcpy(&B, S + I, sizeof B);
+    A += B;
+    std::memcpy(R + I, &A, sizeof A);
+  }
+  for (; I < N; ++I) R[I] += S[I];
+}
+
+// R[i] /= ACount, four at a time.
+[[gnu::target_clones("avx2", "default")]] void DivideBy(double* R, size_t N, double ACount) {
+  size_t I = 0;
+  for (; I + 4 <= N; I += 4) {
+    TLanes A;
+    std::memcpy(&A, R + I, sizeof A);
+    A /= ACount;
+    std::memcpy(R + I, &A, sizeof A);
+  }
+  for (; I < N; ++I) R[I] /= ACount;
+}
+
+}  // namespace
 
 void AverageCurve(std::span<const std::span<const double>> ACurves, std::span<double> AResult) {
   if (ACurves.empty() || ACurves[0].empty()) return;
@@ -13,17 +47,13 @@ void AverageCurve(std::span<const std::span<const double>> ACurves, std::span<do
   TFloatCheck Guard;
   const size_t N = AResult.size();
   double* R = AResult.data();
-  for (size_t I = 0; I < N; ++I) R[I] = 0.0;
-  for (const auto& Curve : ACurves) {
-    const double* S = Curve.data();
-    for (size_t I = 0; I < N; ++I) R[I] += S[I];
-  }
+  std::fill_n(R, N, 0.0);
+  for (const auto& Curve : ACurves) AddInto(R, Curve.data(), N);
   // A value that is not finite in any curve leaves one in its sum (an infinity, or a NaN where
   // infinities of both signs meet), so the sums are checked instead of every curve: the same failure,
   // found in one pass over the curves (Result then holds the sums).
   CheckFinite(std::span<const double>(R, N));
-  const double Count = static_cast<double>(ACurves.size());
-  for (size_t I = 0; I < N; ++I) R[I] /= Count;
+  DivideBy(R, N, static_cast<double>(ACurves.size()));
   Guard.Check();
 }
 

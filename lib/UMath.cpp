@@ -57,37 +57,55 @@ int MaxValueIndex(std::span<const double> AData, double& AMax) {
 
 namespace {
 
-// Target[i] := AOp(A[i], B[i]); Target may be A.
-template <typename Op>
-void CombineArrays(std::span<double> ATarget, std::span<const double> A, std::span<const double> B, Op AOp) {
+using TLanes4 = double __attribute__((vector_size(32)));
+
+// T[i] := P[i] + Q[i] (APlus) or P[i] - Q[i], four at a time; T may be P.
+template <bool APlus>
+[[gnu::always_inline]] inline void CombineLoop(double* T, const double* P, const double* Q, size_t N) {
+  size_t I = 0;
+  for (; I + 4 <= N; I += 4) {
+    TLanes4 A, B;
+    std::memcpy(&A, P + I, sizeof A);
+    std::memcpy(&B, Q + I, sizeof B);
+    const TLanes4 R = APlus ? A + B : A - B;
+    std::memcpy(T + I, &R, sizeof R);
+  }
+  for (; I < N; ++I) T[I] = APlus ? P[I] + Q[I] : P[I] - Q[I];
+}
+
+[[gnu::target_clones("avx2", "default")]] void PlusLoop(double* T, const double* P, const double* Q, size_t N) {
+  CombineLoop<true>(T, P, Q, N);
+}
+
+[[gnu::target_clones("avx2", "default")]] void MinusLoop(double* T, const double* P, const double* Q, size_t N) {
+  CombineLoop<false>(T, P, Q, N);
+}
+
+using TCombineLoop = void (*)(double*, const double*, const double*, size_t);
+
+// Target[i] := A[i] op B[i]; Target may be A.
+void CombineArrays(std::span<double> ATarget, std::span<const double> A, std::span<const double> B, TCombineLoop ALoop) {
   if (ATarget.size() != A.size() || A.size() != B.size()) RaiseArraySizeError();
   if (ATarget.empty()) return;
   TFloatCheck Guard;
   CheckFinite(A);
   CheckFinite(B);
-  double* T = ATarget.data();
-  const double* P = A.data();
-  const double* Q = B.data();
-  const size_t N = ATarget.size();
-  for (size_t I = 0; I < N; ++I) T[I] = AOp(P[I], Q[I]);
+  ALoop(ATarget.data(), A.data(), B.data(), ATarget.size());
   Guard.Check();
 }
-
-constexpr auto Plus = [](double A, double B) { return A + B; };
-constexpr auto Minus = [](double A, double B) { return A - B; };
 
 }  // namespace
 
 void AddArray(std::span<double> ATarget, std::span<const double> ASource) {
-  CombineArrays(ATarget, ATarget, ASource, Plus);
+  CombineArrays(ATarget, ATarget, ASource, PlusLoop);
 }
 
 void SubArray(std::span<double> ATarget, std::span<const double> ASource) {
-  CombineArrays(ATarget, ATarget, ASource, Minus);
+  CombineArrays(ATarget, ATarget, ASource, MinusLoop);
 }
 
 void SubArrays(std::span<double> ATarget, std::span<const double> A, std::span<const double> B) {
-  CombineArrays(ATarget, A, B, Minus);
+  CombineArrays(ATarget, A, B, MinusLoop);
 }
 
 namespace {

@@ -30,6 +30,22 @@ TEST(AverageCurveTest, PointwiseMean) {
   EXPECT_EQ(R, (std::vector<double>{2, 3, 1}));
 }
 
+// Each point summed in list order then divided, inside the four-value steps and in the tail.
+TEST(AverageCurveTest, LongCurvesPointByPoint) {
+  for (size_t N : {4u, 7u, 1001u}) {
+    SCOPED_TRACE(N);
+    std::vector<std::vector<double>> Curves(3, std::vector<double>(N));
+    std::vector<double> Expected(N);
+    for (size_t I = 0; I < N; ++I) {
+      for (size_t K = 0; K < 3; ++K) Curves[K][I] = 0.37 * static_cast<double>(I) + 1.0 / static_cast<double>(K + 3);
+      Expected[I] = ((0.0 + Curves[0][I]) + Curves[1][I] + Curves[2][I]) / 3.0;
+    }
+    std::vector<double> R(N);
+    AverageCurve(Views(Curves), R);
+    EXPECT_EQ(R, Expected);
+  }
+}
+
 TEST(AverageCurveTest, NothingToAverageLeavesTheResult) {
   std::vector<double> R = {4, 5};
   AverageCurve({}, R);

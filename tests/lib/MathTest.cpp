@@ -110,6 +110,32 @@ TEST(MathTest, AddAndSubArray) {
   ExpectError<EFloatError>([&] { AddArray(T, std::vector<double>{1, NaN, 3}); }, SFloatInvalidOp);
 }
 
+// Every element, inside the four-value steps and in the tail, in place and into another array.
+TEST(MathTest, ArrayArithmeticOverEveryLength) {
+  for (size_t N : {1u, 3u, 4u, 5u, 8u, 11u, 1001u}) {
+    SCOPED_TRACE(N);
+    std::vector<double> A(N), B(N), Sum(N), Diff(N);
+    for (size_t I = 0; I < N; ++I) {
+      A[I] = 0.1 * static_cast<double>(I * I) - 3;
+      B[I] = 1.0 / static_cast<double>(I + 1);
+      Sum[I] = A[I] + B[I];
+      Diff[I] = A[I] - B[I];
+    }
+    std::vector<double> T = A;
+    AddArray(T, B);
+    EXPECT_EQ(T, Sum);
+    T = A;
+    SubArray(T, B);
+    EXPECT_EQ(T, Diff);
+    std::vector<double> Out(N, 7.0);
+    SubArrays(Out, A, B);
+    EXPECT_EQ(Out, Diff);
+    T = A;
+    SubArrays(T, T, B);
+    EXPECT_EQ(T, Diff);
+  }
+}
+
 // As std::ranges::is_sorted says: a step back found at every position (inside the four-value
 // steps and in the tail), equal values allowed, a NaN compared with nothing, infinities in order.
 TEST(MathTest, IsAscendingAsIsSorted) {
