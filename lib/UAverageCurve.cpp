@@ -4,6 +4,7 @@
 #include "UFloatCheck.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace vlx {
@@ -50,9 +51,15 @@ void AverageCurve(std::span<const std::span<const double>> ACurves, std::span<do
   std::fill_n(R, N, 0.0);
   for (const auto& Curve : ACurves) AddInto(R, Curve.data(), N);
   // A value that is not finite in any curve leaves one in its sum (an infinity, or a NaN where
-  // infinities of both signs meet), so the sums are checked instead of every curve: the same failure,
-  // found in one pass over the curves (Result then holds the sums).
-  CheckFinite(std::span<const double>(R, N));
+  // infinities of both signs meet), so the sums are checked instead of every curve first: one pass
+  // over the curves. Only when a sum is not finite are the curves searched: such a value in a curve is
+  // an invalid operation, whatever else (an overflow of another sum) happened on the way; without one,
+  // the sums overflowed. Result then holds the sums.
+  if (!std::all_of(R, R + N, [](double V) { return std::isfinite(V); })) {
+    for (const auto& Curve : ACurves)
+      if (!std::ranges::all_of(Curve, [](double V) { return std::isfinite(V); })) throw EFloatError(SFloatInvalidOp);
+    CheckFinite(std::span<const double>(R, N));
+  }
   DivideBy(R, N, static_cast<double>(ACurves.size()));
   Guard.Check();
 }

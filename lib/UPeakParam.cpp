@@ -77,7 +77,9 @@ double SecondDiffAt(const double* Y, int N, int I) {
 // The largest of Y[0 .. AN] (at least AFloor), and whether X ever descends there.
 [[gnu::target_clones("avx2", "default")]] double LargestY(const double* X, const double* Y, int AN, double AFloor,
                                                         bool& ADescends) {
-  TLanes4 Max = {AFloor, AFloor, AFloor, AFloor}, MinDx = {0, 0, 0, 0};
+  TLanes4 Max = {AFloor, AFloor, AFloor, AFloor};
+  // Compared, not subtracted: the step between two finite values may lie beyond the range.
+  decltype(Max < Max) Back = {0, 0, 0, 0};
   int I = 0;
   for (; I + 4 <= AN; I += 4) {
     TLanes4 X0, X1, Y0;
@@ -85,11 +87,10 @@ double SecondDiffAt(const double* Y, int N, int I) {
     std::memcpy(&X1, X + I + 1, sizeof X1);
     std::memcpy(&Y0, Y + I, sizeof Y0);
     Max = Y0 > Max ? Y0 : Max;
-    const TLanes4 Dx = X1 - X0;
-    MinDx = Dx < MinDx ? Dx : MinDx;
+    Back |= X1 < X0;
   }
   double Result = std::max({Max[0], Max[1], Max[2], Max[3]});
-  bool Descends = std::min({MinDx[0], MinDx[1], MinDx[2], MinDx[3]}) < 0;
+  bool Descends = (Back[0] | Back[1] | Back[2] | Back[3]) != 0;
   for (; I <= AN; ++I) {
     if (Y[I] > Result) Result = Y[I];
     Descends |= I > 0 && X[I] < X[I - 1];

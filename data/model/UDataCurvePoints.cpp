@@ -233,8 +233,15 @@ private:
 
 thread_local bool TRecentBuffers::Gone = false;
 
-#if defined(__SANITIZE_ADDRESS__)
+// GCC says so with a macro, clang only through __has_feature.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_HWADDRESS__)
 constexpr bool KeepBuffers = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(hwaddress_sanitizer)
+constexpr bool KeepBuffers = false;
+#else
+constexpr bool KeepBuffers = true;
+#endif
 #else
 constexpr bool KeepBuffers = true;
 #endif

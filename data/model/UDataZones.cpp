@@ -475,8 +475,10 @@ void TDataZone::ProcessData() {
   for (int E = 0; E < FExpZoneList->Count(); ++E) {
     TDataCurveZoneList* CZL = FExpZoneList->Items(E)->CurvesZone();
     // One bracket for the whole experiment zone: the members' messages stop at their list, and
-    // whoever watches above hears of the experiment zone once, when all of it is done.
-    CZL->BeginProcessing();
+    // whoever watches above hears of the experiment zone once, when all of it is done. Inside a
+    // bracket of the caller's, that one stands.
+    const bool Bracket = !CZL->DataUpdating();
+    if (Bracket) CZL->BeginProcessing();
     try {
       {
         TAverageLock Lock(*CZL);
@@ -495,10 +497,10 @@ void TDataZone::ProcessData() {
       }
       CZL->CurveAverage()->ProcessDataAll();
     } catch (...) {
-      CZL->EndProcessing();
+      if (Bracket) CZL->EndProcessing();
       throw;
     }
-    CZL->EndProcessing();
+    if (Bracket) CZL->EndProcessing();
   }
 }
 

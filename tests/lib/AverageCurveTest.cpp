@@ -78,6 +78,7 @@ TEST(AverageCurveTest, ValuesThatAreNotFinite) {
       {"infinities of both signs at one point", {{Inf, 2}, {-Inf, 2}}, SFloatInvalidOp},
       {"a lone curve with an infinity", {{0, Inf}}, SFloatInvalidOp},
       {"finite values whose sum overflows", {{1e308, 1}, {1e308, 1}}, SFloatOverflow},
+      {"a NaN beside a sum that overflows", {{1e308, NaN}, {1e308, 1}}, SFloatInvalidOp},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);

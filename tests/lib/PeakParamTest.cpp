@@ -323,7 +323,8 @@ TEST(PeakParamTest, SearchesAgreeWithAPlainScan) {
   EXPECT_GT(Checked, 300) << "most signals must have a peak to measure";
 }
 
-// A single step back anywhere in X is found, inside the vectors as in the tail.
+// A single step back anywhere in X is found, inside the vectors as in the tail; steps forward wider
+// than the range of doubles are no error.
 TEST(PeakParamTest, StepBackFoundAnywhere) {
   const int N = 23;
   std::vector<double> Y(N);
@@ -333,6 +334,9 @@ TEST(PeakParamTest, StepBackFoundAnywhere) {
     X[P] = X[P - 1] - 0.5;
     ExpectError<EPeakParam>([&] { GetPeakMax(X, Y); }, SPeakXNotAscending);
   }
+  std::vector<double> Wide(N, 1e308);
+  Wide[0] = Wide[1] = Wide[2] = -1e308;
+  EXPECT_NO_THROW(GetPeakMax(Wide, Y));
 }
 
 TEST(PeakParamTest, SignalsWithoutAPeakShape) {
