@@ -2,6 +2,8 @@
 
 #include "UArray.h"
 #include "UFloatCheck.h"
+#include "ULanes.h"
+#include "UMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,26 +13,11 @@ namespace vlx {
 
 namespace {
 
-using TLanes = double __attribute__((vector_size(32)));
-
-// R[i] += S[i], four at a time (each point's sum in the same order as one at a time).
-[[gnu::target_clones("avx2", "default")]] void AddInto(double* R, const double* S, size_t N) {
-  size_t I = 0;
-  for (; I + 4 <= N; I += 4) {
-    TLanes A, B;
-    std::memcpy(&A, R + I, sizeof A);
-    std::memcpy(&B, S + I, sizeof B);
-    A += B;
-    std::memcpy(R + I, &A, sizeof A);
-  }
-  for (; I < N; ++I) R[I] += S[I];
-}
-
 // R[i] /= ACount, four at a time.
 [[gnu::target_clones("avx2", "default")]] void DivideBy(double* R, size_t N, double ACount) {
   size_t I = 0;
   for (; I + 4 <= N; I += 4) {
-    TLanes A;
+    TLanes4 A;
     std::memcpy(&A, R + I, sizeof A);
     A /= ACount;
     std::memcpy(R + I, &A, sizeof A);
@@ -49,7 +36,8 @@ void AverageCurve(std::span<const std::span<const double>> ACurves, std::span<do
   const size_t N = AResult.size();
   double* R = AResult.data();
   std::fill_n(R, N, 0.0);
-  for (const auto& Curve : ACurves) AddInto(R, Curve.data(), N);
+  // Each point's sum in list order.
+  for (const auto& Curve : ACurves) AddArrayInGuard(AResult, Curve);
   // A value that is not finite in any curve leaves one in its sum (an infinity, or a NaN where
   // infinities of both signs meet), so the sums are checked instead of every curve first: one pass
   // over the curves. Only when a sum is not finite are the curves searched: such a value in a curve is

@@ -1,5 +1,7 @@
 #include "UFloatCheck.h"
 
+#include "ULanes.h"
+
 #include <bit>
 #include <cstring>
 #include <cstdint>
@@ -102,17 +104,16 @@ namespace {
 // lanes' sums therefore stay 0 exactly when every value is finite, four values per instruction where
 // the processor has 256-bit vectors (picked at load time), else two.
 [[gnu::target_clones("avx2", "default")]] bool AllFinite(const double* P, size_t N) {
-  using TLanes = double __attribute__((vector_size(32)));
-  TLanes A = {0, 0, 0, 0}, B = {0, 0, 0, 0};
+  TLanes4 A = {0, 0, 0, 0}, B = {0, 0, 0, 0};
   size_t I = 0;
   for (; I + 8 <= N; I += 8) {
-    TLanes U, V;
+    TLanes4 U, V;
     std::memcpy(&U, P + I, sizeof U);
     std::memcpy(&V, P + I + 4, sizeof V);
     A += U - U;
     B += V - V;
   }
-  const TLanes C = A + B;
+  const TLanes4 C = A + B;
   bool Finite = IsFiniteBits((C[0] + C[1]) + (C[2] + C[3]));
   for (; I < N; ++I) Finite &= IsFiniteBits(P[I]);
   return Finite;

@@ -2,6 +2,7 @@
 
 #include "UArray.h"
 #include "UFloatCheck.h"
+#include "ULanes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -57,8 +58,6 @@ int MaxValueIndex(std::span<const double> AData, double& AMax) {
 
 namespace {
 
-using TLanes4 = double __attribute__((vector_size(32)));
-
 // T[i] := P[i] + Q[i] (APlus) or P[i] - Q[i], four at a time; T may be P.
 template <bool APlus>
 [[gnu::always_inline]] inline void CombineLoop(double* T, const double* P, const double* Q, size_t N) {
@@ -108,13 +107,16 @@ void SubArrays(std::span<double> ATarget, std::span<const double> A, std::span<c
   CombineArrays(ATarget, A, B, MinusLoop);
 }
 
+void AddArrayInGuard(std::span<double> ATarget, std::span<const double> ASource) {
+  PlusLoop(ATarget.data(), ATarget.data(), ASource.data(), ATarget.size());
+}
+
 namespace {
 
 [[gnu::target_clones("avx2", "default")]] bool AscendingRun(const double* P, size_t N) {
-  using TLanes = double __attribute__((vector_size(32)));
   size_t I = 1;
   for (; I + 4 <= N; I += 4) {
-    TLanes Prev, Cur;
+    TLanes4 Prev, Cur;
     std::memcpy(&Prev, P + I - 1, sizeof Prev);
     std::memcpy(&Cur, P + I, sizeof Cur);
     const auto Below = Cur < Prev;

@@ -122,6 +122,9 @@ void SubArray(std::span<double> ATarget, std::span<const double> ASource);
 // Target[i] = A[i] - B[i] in one pass, with SubArray's checks; all three of one length, else EArrayError
 // before any change. Target may be A.
 void SubArrays(std::span<double> ATarget, std::span<const double> A, std::span<const double> B);
+// Target[i] += Source[i] over Target's length (Source at least as long). Unchecked: for loops that run
+// inside a guard of their own and check the values themselves.
+void AddArrayInGuard(std::span<double> ATarget, std::span<const double> ASource);
 
 // True unless some value is below the one before it (std::ranges::is_sorted: a NaN compares with
 // nothing); four pairs compared at a time.

@@ -4,6 +4,7 @@
 #include "UDiff.h"
 #include "UFloatCheck.h"
 #include "UFormat.h"
+#include "ULanes.h"
 #include "UMath.h"
 
 #include <algorithm>
@@ -18,13 +19,6 @@ constexpr char Unit[] = "lib\\UPeakParam";
 // Assertion positions are fixed numbers so that the reported texts stay the same across edits.
 constexpr int LineLevelPositive = 356;
 constexpr int LineLevelAtMostOne = 357;
-
-// Four lanes of a sum side by side: interval I goes to lane I mod 4, the lanes are added up at the
-// end. With 256-bit vectors (picked at load time) the four are one register, else two.
-using TLanes4 = double __attribute__((vector_size(32)));
-
-// Passed by reference: a 256-bit vector by value would tie the two builds to different conventions.
-double LaneTotal(const TLanes4& A) { return (A[0] + A[1]) + (A[2] + A[3]); }
 
 struct TSignal {
   const double* X;

@@ -119,6 +119,18 @@ void RunSums(const double* A, int ACount, int L, double* ASuffix, EmitFn AEmit) 
 // registers.
 constexpr int PointBlock = 256;
 
+// Blocks cover a range AFirst .. ALast one after another from AFirst, the last one ending at ALast
+// (the points it covers a second time get the same bits again): the start of the block after the one
+// at AStart, past ALast - PointBlock + 1 when there is none.
+inline int NextBlock(int AStart, int ALast) {
+  const int Next = AStart + PointBlock;
+  if (Next + PointBlock - 1 <= ALast) return Next;
+  return Next <= ALast ? ALast - PointBlock + 1 : ALast + 1;
+}
+
+// A range shorter than one block is done value by value from AFirst; a longer one the blocks cover.
+inline int TailStart(int AFirst, int ALast) { return ALast - AFirst + 1 >= PointBlock ? ALast + 1 : AFirst; }
+
 // One sweep of a block of points over up to four consecutive values: B[I] += A[I] + A[I+1] + ... in
 // that order (B[I] starting as A[I] on the first sweep). A and B never overlap.
 template <bool AFirstSweep, int ATaps>
@@ -154,12 +166,8 @@ inline void SumSweep(const double* __restrict A, double* __restrict B) {
 [[gnu::target_clones("avx2", "default")]] void WindowMeans(const double* A, double* B, int AFirst, int ALast, int H) {
   const int Width = 2 * H + 1;
   const double Divisor = Width;
-  int First = AFirst;
-  for (; First + PointBlock - 1 <= ALast; First += PointBlock) WindowMeansBlock(A, B, First, Width, Divisor);
-  if (First > ALast) return;
-  // What is left: one more block ending at ALast when the range holds one (the points it sums a second
-  // time get the same bits again), else value by value over what is left.
-  if (ALast - AFirst + 1 >= PointBlock) return WindowMeansBlock(A, B, ALast - PointBlock + 1, Width, Divisor);
+  for (int S = AFirst; S + PointBlock - 1 <= ALast; S = NextBlock(S, ALast)) WindowMeansBlock(A, B, S, Width, Divisor);
+  const int First = TailStart(AFirst, ALast);
   for (int I = First; I <= ALast; ++I) B[I] = A[I - H];
   for (int M = 1; M < Width; ++M)
     for (int I = First; I <= ALast; ++I) B[I] += A[I - H + M];
@@ -234,15 +242,12 @@ double KernelSum(const double* A, int AFirst, std::span<const double> AKernel) {
   return S;
 }
 
-// One sweep of a block of KernelBlock points over up to four taps: B[I] += T0*A[I] + ... in that
-// order, B[I] starting from 0 on the first sweep. A and B never overlap; the fixed length lets the
-// compiler use vector registers.
-constexpr int KernelBlock = 256;
-
+// One sweep of a block of points over up to four taps: B[I] += T0*A[I] + ... in that order, B[I]
+// starting from 0 on the first sweep. A and B never overlap.
 template <bool AFirstSweep>
 inline void KernelSweep4(const double* __restrict A, double* __restrict B, double T0, double T1, double T2,
                          double T3) {
-  for (int I = 0; I < KernelBlock; ++I) {
+  for (int I = 0; I < PointBlock; ++I) {
     double S = AFirstSweep ? 0.0 : B[I];
     S += T0 * A[I];
     S += T1 * A[I + 1];
@@ -254,14 +259,14 @@ inline void KernelSweep4(const double* __restrict A, double* __restrict B, doubl
 
 template <bool AFirstSweep>
 inline void KernelSweep1(const double* __restrict A, double* __restrict B, double T) {
-  for (int I = 0; I < KernelBlock; ++I) {
+  for (int I = 0; I < PointBlock; ++I) {
     double S = AFirstSweep ? 0.0 : B[I];
     S += T * A[I];
     B[I] = S;
   }
 }
 
-// One block of KernelBlock points from AStart on, sweep after sweep of up to four taps.
+// One block of points from AStart on, sweep after sweep of up to four taps.
 [[gnu::always_inline]] inline void KernelBlockAt(const double* A, double* B, int AStart, const double* K, int AWidth) {
   double* Out = B + AStart;
   const double* Window = A + (AStart - AWidth / 2);
@@ -288,12 +293,9 @@ inline void KernelSweep1(const double* __restrict A, double* __restrict B, doubl
   const int Width = static_cast<int>(AKernel.size());
   const int H = Width / 2;
   const double* K = AKernel.data();
-  int First = AFirst;
-  for (; First + KernelBlock - 1 <= ALast; First += KernelBlock) KernelBlockAt(A, B, First, K, Width);
-  if (First > ALast) return;
-  // The points after the last whole block: one more block ending at ALast when the range holds one
-  // (the points it sums a second time get the same bits again), else tap by tap over what is left.
-  if (ALast - AFirst + 1 >= KernelBlock) return KernelBlockAt(A, B, ALast - KernelBlock + 1, K, Width);
+  for (int S = AFirst; S + PointBlock - 1 <= ALast; S = NextBlock(S, ALast)) KernelBlockAt(A, B, S, K, Width);
+  // A range shorter than one block, tap by tap.
+  const int First = TailStart(AFirst, ALast);
   for (int I = First; I <= ALast; ++I) B[I] = 0.0;
   for (int M = 0; M < Width; ++M)
     for (int I = First; I <= ALast; ++I) B[I] += K[M] * A[I - H + M];

@@ -156,7 +156,7 @@ public:
   void ProcessDataPost();
   // ProcessDataPre then ProcessDataPost with the same results, done curve zone by curve zone: each one
   // runs its zone step and at once its post steps, while its arrays are still in cache; each experiment
-  // zone's average follows its members.
+  // zone's average follows its members, all of it in one update bracket of the experiment zone's list.
   void ProcessData();
 
   // The current marker from the selected curve zones (or the default marker when none is).
