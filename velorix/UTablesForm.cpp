@@ -70,11 +70,13 @@ QString PeakParamValueText(double AValue) {
   if (Decimals == 0) *End++ = '.';
   for (int I = Decimals; I < ValueDecimals; ++I) *End++ = '0';
   const char* Text = FixedBuf;
-  const bool ReadsZero =
-      std::all_of(Text + (*Text == '-'), static_cast<const char*>(End), [](char C) { return C == '0' || C == '.'; });
-  if (ReadsZero) {
-    // A value too small for three decimals (a current in amperes) would read as zero: it is shown with
-    // its exponent instead. Zero itself, and "-0.000", read "0.000".
+  // Three decimals leave a small value one significant digit or none: a current in amperes would read
+  // as zero, and a column of variances in volts squared as one and the same 0.001. Such values are shown
+  // with their exponent instead. Zero itself, and "-0.000", read "0.000".
+  const char* FirstDigit =
+      std::find_if(Text, static_cast<const char*>(End), [](char C) { return C >= '1' && C <= '9'; });
+  const auto Significant = std::count_if(FirstDigit, static_cast<const char*>(End), [](char C) { return C != '.'; });
+  if (Significant < 2) {
     if (AValue != 0) return Scientific();
     if (*Text == '-') ++Text;
   }

@@ -258,13 +258,20 @@ TEST(TablesFormValueTest, ValueTexts) {
       {-1234567.891, "-1234567.900"},
       {9999.9996, "10000.000"},
       {-0.0, "0.000"},
-      // Too small for three decimals: with the exponent rather than as a zero.
+      // Too small for three decimals to show two significant digits: with the exponent rather than as
+      // a zero or a lone digit.
       {0.0004, "4E-4"},
       {-0.0004, "-4E-4"},
       {5.30596171e-5, "5.3059617E-5"},
       {1e-300, "1E-300"},
-      {0.0005, "0.001"},
-      {0.0015, "0.002"},
+      {0.0005, "5E-4"},
+      {0.0015, "1.5E-3"},
+      {-0.00912345678, "-9.1234568E-3"},
+      {0.0095, "9.5E-3"},
+      {0.01, "0.010"},
+      {-0.034, "-0.034"},
+      {1.0, "1.000"},
+      {8.0, "8.000"},
       // More than 8 integer digits.
       {123456789.0, "1.2345679E8"},
       {99999999.7, "1E8"},
