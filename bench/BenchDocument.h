@@ -45,8 +45,8 @@ inline std::unique_ptr<TDataStore> BuildBenchDocument(int ACurves, const TBenchD
         const double X = I / double(BenchPoints);
         double Y = 0.1 + 0.05 * X + Noise(Random);
         for (double Centre : {0.2, 0.5, 0.8}) Y += std::exp(-0.5 * std::pow((X - Centre) / 0.02, 2));
-        P.X()->Points()[I] = X;
-        P.Y()->Points()[I] = Y;
+        P.X()->PointsForWriting()[I] = X;
+        P.Y()->PointsForWriting()[I] = Y;
       }
       E->CurvesSource()->Add(std::move(Curve));
     }

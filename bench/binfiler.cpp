@@ -27,8 +27,8 @@ std::unique_ptr<TDataObjectList> MakeTree() {
   for (int C = 0; C < Curves; ++C) {
     auto* XY = static_cast<TDataCurvePointsXY*>(List->AddNew(TDataCurvePointsXY::ClassInfo()));
     XY->SetCount(PointsPerCurve);
-    auto X = XY->X()->Points();
-    auto Y = XY->Y()->Points();
+    auto X = XY->X()->PointsForWriting();
+    auto Y = XY->Y()->PointsForWriting();
     for (int I = 0; I < PointsPerCurve; ++I) {
       X[I] = -0.5 + I * 1e-3;
       Y[I] = 1e-6 * (C + 1) * std::sin(I * 0.01);

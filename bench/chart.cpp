@@ -38,8 +38,8 @@ std::unique_ptr<TDataStore> Build() {
       P.SetCount(Points);
       for (int I = 0; I < Points; ++I) {
         const double X = I / double(Points);
-        P.X()->Points()[I] = X;
-        P.Y()->Points()[I] = 0.1 * X + std::exp(-0.5 * std::pow((X - 0.3 - 0.0004 * Done) / 0.03, 2)) + 0.001 * Done;
+        P.X()->PointsForWriting()[I] = X;
+        P.Y()->PointsForWriting()[I] = 0.1 * X + std::exp(-0.5 * std::pow((X - 0.3 - 0.0004 * Done) / 0.03, 2)) + 0.001 * Done;
       }
       E->CurvesSource()->Add(std::move(Curve));
     }
@@ -52,7 +52,7 @@ std::unique_ptr<TDataStore> Build() {
 std::unique_ptr<TDataCurvePointsXY> Baseline(const TDataCurveZone& ACurve, double ALevel) {
   auto Base = std::make_unique<TDataCurvePointsXY>();
   Base->Assign(*ACurve.CurvePre());
-  for (double& Y : Base->Y()->Points()) Y = ALevel;
+  for (double& Y : Base->Y()->PointsForWriting()) Y = ALevel;
   return Base;
 }
 

@@ -68,8 +68,8 @@ void SortBench(benchmark::State& AState, std::vector<double> (*AMakeX)()) {
   double Ours = 0, Reference = 0;
   for (auto _ : AState) {
     XY.SetCount(Points);
-    std::copy(X.begin(), X.end(), XY.X()->Points().begin());
-    std::copy(Y.begin(), Y.end(), XY.Y()->Points().begin());
+    std::copy(X.begin(), X.end(), XY.X()->PointsForWriting().begin());
+    std::copy(Y.begin(), Y.end(), XY.Y()->PointsForWriting().begin());
     for (int32_t I = 0; I < Points; ++I) Pairs[I] = {X[I], Y[I]};
 
     double T0 = CpuSeconds();

@@ -33,8 +33,8 @@ std::unique_ptr<TDataStore> Build(int ACurves) {
       TDataCurvePointsXY& P = *Curve->CurveSource();
       P.SetCount(Points);
       for (int I = 0; I < Points; ++I) {
-        P.X()->Points()[I] = I / double(Points);
-        P.Y()->Points()[I] = std::exp(-std::pow((I - 2000.0 - C) / 300.0, 2));
+        P.X()->PointsForWriting()[I] = I / double(Points);
+        P.Y()->PointsForWriting()[I] = std::exp(-std::pow((I - 2000.0 - C) / 300.0, 2));
       }
       E->CurvesSource()->Add(std::move(Curve));
     }
@@ -87,8 +87,8 @@ void BM_ZonesOverOneExperiment(benchmark::State& AState) {
       TDataCurvePointsXY& P = *Curve->CurveSource();
       P.SetCount(Points);
       for (int I = 0; I < Points; ++I) {
-        P.X()->Points()[I] = I / double(Points);
-        P.Y()->Points()[I] = std::exp(-std::pow((I - 2000.0 - C % 50) / 300.0, 2));
+        P.X()->PointsForWriting()[I] = I / double(Points);
+        P.Y()->PointsForWriting()[I] = std::exp(-std::pow((I - 2000.0 - C % 50) / 300.0, 2));
       }
       E->CurvesSource()->Add(std::move(Curve));
     }

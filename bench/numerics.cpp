@@ -68,12 +68,15 @@ void SetPointCounters(benchmark::State& AState) {
 }
 
 
-void Smooth(benchmark::State& AState, void (*AFilter)(int, int, std::span<const double>, std::span<double>)) {
+// The output is a reused array nobody reads after a failure, as the processing's new arrays are.
+using TFilterFn = void (*)(int, int, std::span<const double>, std::span<double>, TFilterOutput);
+
+void Smooth(benchmark::State& AState, TFilterFn AFilter) {
   const TData& D = Data();
   std::vector<double> Out(Points);
   for (auto _ : AState) {
     for (int C = 0; C < Curves; ++C) {
-      AFilter(Width, Passes, D.Row(D.Noisy, C), Out);
+      AFilter(Width, Passes, D.Row(D.Noisy, C), Out, TFilterOutput::AnyOnFailure);
       benchmark::DoNotOptimize(Out.data());
     }
   }
@@ -87,7 +90,7 @@ void BM_SavitzkyGolay(benchmark::State& S) { Smooth(S, SavitzkyGolayFilter); }
 
 // One curve of range(0) points smoothed again and again, some 4 million points an iteration: the
 // cost per point must not grow with the length (no fresh work memory per call).
-void SmoothLength(benchmark::State& AState, void (*AFilter)(int, int, std::span<const double>, std::span<double>)) {
+void SmoothLength(benchmark::State& AState, TFilterFn AFilter) {
   const TData& D = Data();
   const int N = static_cast<int>(AState.range(0));
   std::vector<double> Source(N), Out(N);
@@ -95,7 +98,7 @@ void SmoothLength(benchmark::State& AState, void (*AFilter)(int, int, std::span<
   const int Repeats = std::max(1, 4'000'000 / N);
   for (auto _ : AState) {
     for (int R = 0; R < Repeats; ++R) {
-      AFilter(Width, Passes, Source, Out);
+      AFilter(Width, Passes, Source, Out, TFilterOutput::AnyOnFailure);
       benchmark::DoNotOptimize(Out.data());
     }
   }

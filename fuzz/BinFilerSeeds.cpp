@@ -64,7 +64,7 @@ void Fill(TDataObject& AObj, int ASeed) {
 
 void SetPoints(TDataCurvePoints& APoints, std::vector<double> AValues) {
   APoints.SetCount(static_cast<int32_t>(AValues.size()));
-  std::copy(AValues.begin(), AValues.end(), APoints.Points().begin());
+  std::copy(AValues.begin(), AValues.end(), APoints.PointsForWriting().begin());
 }
 
 std::vector<double> Ramp(int ACount, double AStart, double AStep) {

@@ -28,8 +28,8 @@ inline std::unique_ptr<TDataCurveSource> SeedCurve(int AN, double AHeight) {
   TDataCurvePointsXY& P = *Curve->CurveSource();
   P.SetCount(AN);
   for (int I = 0; I < AN; ++I) {
-    P.X()->Points()[I] = I;
-    P.Y()->Points()[I] = AHeight * std::exp(-0.5 * std::pow((I - AN / 3.0) / 3, 2)) + 0.01 * I;
+    P.X()->PointsForWriting()[I] = I;
+    P.Y()->PointsForWriting()[I] = AHeight * std::exp(-0.5 * std::pow((I - AN / 3.0) / 3, 2)) + 0.01 * I;
   }
   Curve->SetName("curve " + std::to_string(AN));
   return Curve;

@@ -61,7 +61,7 @@ std::string Replaced(std::string AText, const std::string& AFrom, const std::str
 
 void SetPoints(TDataCurvePoints& APoints, const std::vector<double>& AValues) {
   APoints.SetCount(static_cast<int32_t>(AValues.size()));
-  for (size_t I = 0; I < AValues.size(); ++I) APoints.Points()[I] = AValues[I];
+  for (size_t I = 0; I < AValues.size(); ++I) APoints.PointsForWriting()[I] = AValues[I];
 }
 
 // Two parameters, one zone and two experiments of one curve each, or, processed with a linear base

@@ -66,24 +66,28 @@ constexpr int WorkScratch = 2;
 constexpr int WorkScratch2 = 3;
 
 // Runs APass P times: the first pass reads the source, every later one the previous pass's output,
-// the work arrays taking turns. The output is written only when the whole computation succeeded.
+// the work arrays taking turns. The output is written only when the whole computation succeeded,
+// unless the caller lets the last pass write it directly.
 template <typename PassFn>
 void RunPasses(int W, int P, std::span<const double> ASource, std::span<double> AOutput, TWorkLease& AWork,
-               PassFn APass) {
+               TFilterOutput AOnFailure, PassFn APass) {
   CheckFilterArgs(W, P, ASource.size(), AOutput.size());
   TFloatCheck Guard;
   CheckFinite(ASource);
   const int N = static_cast<int>(ASource.size());
   const int H = W / 2;
   double* Pass[2] = {AWork.Get(WorkPassA, N), AWork.Get(WorkPassB, N)};
+  // A single pass cannot write into the array it reads.
+  const bool Overlap = AOutput.data() < ASource.data() + N && ASource.data() < AOutput.data() + N;
+  const bool Direct = AOnFailure == TFilterOutput::AnyOnFailure && !(P == 1 && Overlap);
   const double* In = ASource.data();
   for (int I = 0; I < P; ++I) {
-    double* Out = Pass[I % 2];
+    double* Out = Direct && I == P - 1 ? AOutput.data() : Pass[I % 2];
     APass(In, Out, N, H);
     In = Out;
   }
   Guard.Check();
-  std::copy(In, In + N, AOutput.begin());
+  if (In != AOutput.data()) std::copy(In, In + N, AOutput.begin());
 }
 
 void CopyPass(const double* A, double* B, int N) { std::copy(A, A + N, B); }
@@ -303,26 +307,28 @@ inline void KernelSweep1(const double* __restrict A, double* __restrict B, doubl
 
 }  // namespace
 
-void MovingAverageFilter(int W, int P, std::span<const double> ASource, std::span<double> AOutput) {
+void MovingAverageFilter(int W, int P, std::span<const double> ASource, std::span<double> AOutput,
+                         TFilterOutput AOnFailure) {
   TWorkLease Work;
-  RunPasses(W, P, ASource, AOutput, Work, [&Work, W](const double* A, double* B, int N, int H) {
+  RunPasses(W, P, ASource, AOutput, Work, AOnFailure, [&Work, W](const double* A, double* B, int N, int H) {
     MovingAveragePass(A, B, N, H, Work.Get(WorkScratch, 2 * (W / 2) + 1));
   });
 }
 
-void WeightedAverageFilter(int W, int P, std::span<const double> ASource, std::span<double> AOutput) {
+void WeightedAverageFilter(int W, int P, std::span<const double> ASource, std::span<double> AOutput,
+                           TFilterOutput AOnFailure) {
   TWorkLease Work;
-  RunPasses(W, P, ASource, AOutput, Work, [&Work](const double* A, double* B, int N, int H) {
+  RunPasses(W, P, ASource, AOutput, Work, AOnFailure, [&Work](const double* A, double* B, int N, int H) {
     WeightedAveragePass(A, B, N, H, Work.Get(WorkScratch, N), Work.Get(WorkScratch2, H + 1));
   });
 }
 
-void SquareFilter(int W, int P, std::span<const double> ASource, std::span<double> AOutput) {
+void SquareFilter(int W, int P, std::span<const double> ASource, std::span<double> AOutput, TFilterOutput AOnFailure) {
   CheckFilterArgs(W, P, ASource.size(), AOutput.size());
   TWorkLease Work;
   double* Weights = Work.Get(WorkScratch, W / 2 + 1);
   for (int M = 0; M <= W / 2; ++M) Weights[M] = static_cast<double>(sqr(M + 1));
-  RunPasses(W, P, ASource, AOutput, Work, [Weights](const double* A, double* B, int N, int H) {
+  RunPasses(W, P, ASource, AOutput, Work, AOnFailure, [Weights](const double* A, double* B, int N, int H) {
     B[0] = A[0];
     B[N - 1] = A[N - 1];
     for (int J = 1; J < H; ++J) {
@@ -335,7 +341,8 @@ void SquareFilter(int W, int P, std::span<const double> ASource, std::span<doubl
   });
 }
 
-void KernelFilter(int W, int P, std::span<const double> ASource, std::span<double> AOutput, TKernelFunction AKernel) {
+void KernelFilter(int W, int P, std::span<const double> ASource, std::span<double> AOutput, TKernelFunction AKernel,
+                  TFilterOutput AOnFailure) {
   CheckFilterArgs(W, P, ASource.size(), AOutput.size());
   VLX_ASSERT(AKernel != nullptr, "lib\\USmooth");
   const size_t Width = 2 * (W / 2) + 1;
@@ -348,7 +355,7 @@ void KernelFilter(int W, int P, std::span<const double> ASource, std::span<doubl
     CheckFinite(Kernel);
     Guard.Check();
   }
-  RunPasses(W, P, ASource, AOutput, Work, [&](const double* A, double* B, int N, int H) {
+  RunPasses(W, P, ASource, AOutput, Work, AOnFailure, [&](const double* A, double* B, int N, int H) {
     B[0] = A[0];
     B[N - 1] = A[N - 1];
     for (int J = 1; J < H; ++J) {
@@ -363,9 +370,10 @@ void KernelFilter(int W, int P, std::span<const double> ASource, std::span<doubl
   });
 }
 
-void SavitzkyGolayFilter(int W, int P, std::span<const double> ASource, std::span<double> AOutput) {
+void SavitzkyGolayFilter(int W, int P, std::span<const double> ASource, std::span<double> AOutput,
+                         TFilterOutput AOnFailure) {
   CheckFilterArgs(W, P, ASource.size(), AOutput.size());
-  KernelFilter(2 * (W / 2) + 1, P, ASource, AOutput, SavitzkyGolayCoeff);
+  KernelFilter(2 * (W / 2) + 1, P, ASource, AOutput, SavitzkyGolayCoeff, AOnFailure);
 }
 
 void SavitzkyGolayCoeff(std::span<double> ACoeff) {

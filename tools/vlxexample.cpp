@@ -120,8 +120,8 @@ std::unique_ptr<TDataStore> MakeExample() {
       P.SetCount(ScanPoints);
       for (int I = 0; I < ScanPoints; ++I) {
         const double Potential = ScanStart + ScanStep * I;
-        P.X()->Points()[I] = Potential;
-        P.Y()->Points()[I] = Background(Potential) * (1 + 0.01 * K) + PeakCurrent(Cd, Potential) +
+        P.X()->PointsForWriting()[I] = Potential;
+        P.Y()->PointsForWriting()[I] = Background(Potential) * (1 + 0.01 * K) + PeakCurrent(Cd, Potential) +
                              PeakCurrent(Pb, Potential) + Noise.Next(0.004);
       }
       P.EndUpdate();

@@ -266,6 +266,111 @@ void TDataCurvePoints::GiveBuffer(void* ABuffer, size_t ABytes) noexcept {
   RecentBuffers().Give(ABuffer, ABytes);
 }
 
+// ---- TDataCurvePoints::TValues ----
+
+TDataCurvePoints::TValues::TValues(TValues&& AOther) noexcept
+    : FBlock(std::exchange(AOther.FBlock, nullptr)),
+      FData(std::exchange(AOther.FData, nullptr)),
+      FSize(std::exchange(AOther.FSize, 0)) {}
+
+TDataCurvePoints::TValues& TDataCurvePoints::TValues::operator=(TValues&& AOther) noexcept {
+  if (this != &AOther) {
+    Release();
+    FBlock = std::exchange(AOther.FBlock, nullptr);
+    FData = std::exchange(AOther.FData, nullptr);
+    FSize = std::exchange(AOther.FSize, 0);
+  }
+  return *this;
+}
+
+TDataCurvePoints::TValues::TBlock* TDataCurvePoints::TValues::NewBlock(size_t ACapacity) {
+  if (ACapacity > (SIZE_MAX - HeaderBytes) / sizeof(double)) throw std::bad_alloc();
+  auto* Block = static_cast<TBlock*>(TakeBuffer(HeaderBytes + ACapacity * sizeof(double)));
+  ::new (static_cast<void*>(Block)) TBlock{{1}, ACapacity};
+  return Block;
+}
+
+void TDataCurvePoints::TValues::Release() noexcept {
+  if (FBlock && FBlock->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    const size_t Bytes = HeaderBytes + FBlock->Capacity * sizeof(double);
+    FBlock->~TBlock();
+    GiveBuffer(FBlock, Bytes);
+  }
+  FBlock = nullptr;
+  FData = nullptr;
+  FSize = 0;
+}
+
+void TDataCurvePoints::TValues::Reallocate(size_t ACapacity, size_t AKeep) {
+  TBlock* Block = NewBlock(ACapacity);
+  if (AKeep > 0) std::memcpy(Start(Block), FData, AKeep * sizeof(double));
+  Release();
+  FBlock = Block;
+  FData = Start(Block);
+  FSize = AKeep;
+}
+
+std::span<double> TDataCurvePoints::TValues::Writable() {
+  if (FBlock && !Alone()) Reallocate(FSize, FSize);
+  return {FData, FSize};
+}
+
+void TDataCurvePoints::TValues::Resize(size_t ACount, bool AZeroFill) {
+  if (ACount == FSize) return;
+  if (ACount == 0 && !Alone()) {
+    // Nothing left to keep of memory another array still reads.
+    Release();
+    return;
+  }
+  const size_t Keep = std::min(FSize, ACount);
+  if (!Alone() || ACount > Room()) {
+    // An array growing bit by bit is not copied at every step.
+    const size_t Capacity = Alone() && FSize > 0 ? std::max(ACount, 2 * FSize) : ACount;
+    Reallocate(Capacity, Keep);
+  }
+  if (AZeroFill && ACount > Keep) std::fill(FData + Keep, FData + ACount, 0.0);
+  FSize = ACount;
+}
+
+void TDataCurvePoints::TValues::CopyFrom(std::span<const double> AValues) {
+  const size_t N = AValues.size();
+  if (Alone() && N <= Room()) {
+    // Values taken from this very array lie within it: moved, not copied.
+    if (N > 0) std::memmove(FData, AValues.data(), N * sizeof(double));
+    FSize = N;
+    return;
+  }
+  if (N == 0) {
+    Release();
+    return;
+  }
+  // Copied before the old block goes, which may hold them.
+  TBlock* Block = NewBlock(N);
+  std::memcpy(Start(Block), AValues.data(), N * sizeof(double));
+  Release();
+  FBlock = Block;
+  FData = Start(Block);
+  FSize = N;
+}
+
+void TDataCurvePoints::TValues::ShareFrom(const TValues& ASource, size_t AFirst, size_t ACount) {
+  VLX_ASSERT(AFirst <= ASource.FSize && ACount <= ASource.FSize - AFirst, UnitName);
+  if (ACount == 0) {
+    Resize(0, false);
+    return;
+  }
+  // The reference is taken before the own one goes: ASource may be this very array.
+  TBlock* Block = ASource.FBlock;
+  double* Data = ASource.FData + AFirst;
+  Block->Refs.fetch_add(1, std::memory_order_relaxed);
+  Release();
+  FBlock = Block;
+  FData = Data;
+  FSize = ACount;
+}
+
+// ---- TDataCurvePoints ----
+
 TDataCurvePoints::TDataCurvePoints(TDataObject* AOwner) : TDataObject(AOwner), FStaticID(PointsStaticID()) {}
 
 void TDataCurvePoints::SetCount(int32_t AValue) { Resize(AValue, true); }
@@ -274,61 +379,55 @@ void TDataCurvePoints::SetCountForWriting(int32_t AValue) { Resize(AValue, false
 
 void TDataCurvePoints::Resize(int32_t AValue, bool AZeroFill) {
   if (AValue < 0 || AValue == Count()) return;
-  if (AZeroFill) FPoints.resize(static_cast<size_t>(AValue), 0.0);
-  else FPoints.resize(static_cast<size_t>(AValue));
+  FPoints.Resize(static_cast<size_t>(AValue), AZeroFill);
   SendDataChangeNotifyMessageID(FStaticID, pcCurvePointsCountChange);
 }
 
 void TDataCurvePoints::SetValues(std::span<const double> AValues) {
   const bool CountChanges = AValues.size() != FPoints.size();
-  // Sized without filling, then copied as one block (values taken from this very array lie within
-  // it, which sizing down or to the same count leaves in place).
-  FPoints.resize(AValues.size());
-  if (!AValues.empty()) std::memmove(FPoints.data(), AValues.data(), AValues.size_bytes());
+  FPoints.CopyFrom(AValues);
   if (CountChanges) SendDataChangeNotifyMessageID(FStaticID, pcCurvePointsCountChange);
 }
 
-void TDataCurvePoints::MoveValuesFrom(TDataCurvePoints& ASource) {
-  if (&ASource == this) return;
-  const bool CountChanges = ASource.FPoints.size() != FPoints.size();
-  const bool SourceHadValues = !ASource.FPoints.empty();
-  FPoints = std::move(ASource.FPoints);
-  ASource.FPoints = TValues();
+void TDataCurvePoints::ShareValuesFrom(const TDataCurvePoints& ASource, int32_t AFirst, int32_t ACount) {
+  VLX_ASSERT(AFirst >= 0 && ACount >= 0 && AFirst <= ASource.Count() - ACount, UnitName);
+  const bool CountChanges = static_cast<size_t>(ACount) != FPoints.size();
+  FPoints.ShareFrom(ASource.FPoints, static_cast<size_t>(AFirst), static_cast<size_t>(ACount));
   if (CountChanges) SendDataChangeNotifyMessageID(FStaticID, pcCurvePointsCountChange);
-  if (SourceHadValues) ASource.SendDataChangeNotifyMessageID(ASource.FStaticID, pcCurvePointsCountChange);
 }
 
 double TDataCurvePoints::Item(int32_t AIndex) const {
   VLX_ASSERT(AIndex >= 0 && AIndex < Count(), UnitName);
-  return FPoints[static_cast<size_t>(AIndex)];
+  return FPoints.View()[static_cast<size_t>(AIndex)];
 }
 
 void TDataCurvePoints::SetItem(int32_t AIndex, double AValue) {
   VLX_ASSERT(AIndex >= 0 && AIndex < Count(), UnitName);
-  double& Slot = FPoints[static_cast<size_t>(AIndex)];
+  const double Old = FPoints.View()[static_cast<size_t>(AIndex)];
   // A NaN written over a NaN is no change either.
-  if (Slot == AValue || (std::isnan(Slot) && std::isnan(AValue))) return;
-  Slot = AValue;
+  if (Old == AValue || (std::isnan(Old) && std::isnan(AValue))) return;
+  FPoints.Writable()[static_cast<size_t>(AIndex)] = AValue;
   SendDataChangeNotifyMessageID(FStaticID, pcCurvePointsChange);
 }
 
 int32_t TDataCurvePoints::IndexOf(double AValue, double ADelta) const {
-  for (size_t I = 0; I < FPoints.size(); ++I)
-    if (std::fabs(FPoints[I] - AValue) <= ADelta) return static_cast<int32_t>(I);
+  const std::span<const double> P = FPoints.View();
+  for (size_t I = 0; I < P.size(); ++I)
+    if (std::fabs(P[I] - AValue) <= ADelta) return static_cast<int32_t>(I);
   return -1;
 }
 
 int32_t TDataCurvePoints::SortedIndexOf(double AValue) const {
   // Asked as "value <= AValue", which a NaN never is: NaNs at the end (as sorting leaves them) act
   // as values above every number.
-  if (FPoints.empty() || std::isnan(AValue) || !(FPoints.front() <= AValue)) return -1;
-  if (FPoints.back() <= AValue) return Count() - 1;
-  // FPoints[Lo] <= AValue, !(FPoints[Hi] <= AValue) throughout.
+  const double* P = FPoints.View().data();
+  if (FPoints.empty() || std::isnan(AValue) || !(P[0] <= AValue)) return -1;
+  if (P[FPoints.size() - 1] <= AValue) return Count() - 1;
+  // P[Lo] <= AValue, !(P[Hi] <= AValue) throughout.
   int32_t Lo = 0, Hi = Count() - 1;
   // Sampled curves are mostly evenly spaced: the point where AValue would lie on an even grid is
   // a close first guess, and the search widens from there in doubling steps before it bisects. This
   // touches a few neighbouring values instead of a dozen far apart in an array cold in cache.
-  const double* P = FPoints.data();
   const double Guess = (AValue - P[0]) / (P[Hi] - P[0]) * Hi;  // not a number when NaNs end the array
   if (Guess >= 0 && Guess < Hi) {
     const auto G = static_cast<int32_t>(Guess);
@@ -351,29 +450,31 @@ int32_t TDataCurvePoints::SortedIndexOf(double AValue) const {
   }
   while (Hi - Lo > 1) {
     int32_t Mid = Lo + (Hi - Lo) / 2;
-    if (FPoints[static_cast<size_t>(Mid)] <= AValue) Lo = Mid;
+    if (P[Mid] <= AValue) Lo = Mid;
     else Hi = Mid;
   }
   return Lo;
 }
 
 bool TDataCurvePoints::IsSorted() const {
-  for (size_t I = 1; I < FPoints.size(); ++I)
-    if (!(FPoints[I - 1] <= FPoints[I])) return false;
+  const std::span<const double> P = FPoints.View();
+  for (size_t I = 1; I < P.size(); ++I)
+    if (!(P[I - 1] <= P[I])) return false;
   return true;
 }
 
 void TDataCurvePoints::SortPoints() {
-  double* A = FPoints.data();
+  const std::span<double> Values = FPoints.Writable();
+  double* A = Values.data();
   if (FOnExchangePoints) {
     // A copy: the callback may replace itself while the sort runs.
     TExchangePointsProc Tell = FOnExchangePoints;
-    SortValues(FPoints, [A, &Tell](int32_t I, int32_t J) {
+    SortValues(Values, [A, &Tell](int32_t I, int32_t J) {
       std::swap(A[I], A[J]);
       Tell(I, J);
     });
   } else {
-    SortValues(FPoints, [A](int32_t I, int32_t J) { std::swap(A[I], A[J]); });
+    SortValues(Values, [A](int32_t I, int32_t J) { std::swap(A[I], A[J]); });
   }
   SendDataChangeNotifyMessageID(FStaticID, pcCurvePointsChange);
 }
@@ -382,8 +483,7 @@ void TDataCurvePoints::Assign(const TDataCurvePoints& ASource) {
   if (&ASource == this) return;
   TBracketScope Bracket(*this, FStaticID);
   // Replaced as a whole: no count or value message reaches anyone between the bracket.
-  FPoints.resize(ASource.FPoints.size());
-  if (!FPoints.empty()) std::memcpy(FPoints.data(), ASource.FPoints.data(), FPoints.size() * sizeof(double));
+  FPoints.CopyFrom(ASource.FPoints.View());
 }
 
 void TDataCurvePoints::ReadData(TDataReader& AReader) {
@@ -393,7 +493,7 @@ void TDataCurvePoints::ReadData(TDataReader& AReader) {
 }
 
 int32_t TDataCurvePoints::WriteExtraData(TDataWriter& AWriter, bool ADoWrite, bool) {
-  return AWriter.WriteDoubleArray(GetIDInfoByName("Points"), FPoints, ADoWrite);
+  return AWriter.WriteDoubleArray(GetIDInfoByName("Points"), FPoints.View(), ADoWrite);
 }
 
 void TDataCurvePoints::ReadExtraData(TDataReader& AReader) {
@@ -403,7 +503,7 @@ void TDataCurvePoints::ReadExtraData(TDataReader& AReader) {
   if (!AReader.ReadDoubleArray(Info, {}, N) || N <= 0) return;
   SetCount(N);
   int32_t Filled = N;
-  if (!AReader.ReadDoubleArray(Info, FPoints, Filled) || Filled != N) Clear();
+  if (!AReader.ReadDoubleArray(Info, FPoints.Writable(), Filled) || Filled != N) Clear();
 }
 
 // ---- TDataCurvePointsXY ----
@@ -457,6 +557,16 @@ void TDataCurvePointsXY::SetValues(std::span<const double> AX, std::span<const d
   if (CountChanges) SendDataChangeNotifyMessageID(FStaticID, pcCurvePointsCountChange);
 }
 
+void TDataCurvePointsXY::ShareValuesFrom(const TDataCurvePointsXY& ASource, int32_t AFirst, int32_t ACount) {
+  const bool CountChanges = FX->Count() != ACount || FY->Count() != ACount;
+  {
+    TSilentScope Silent(*this);
+    FX->ShareValuesFrom(*ASource.FX, AFirst, ACount);
+    FY->ShareValuesFrom(*ASource.FY, AFirst, ACount);
+  }
+  if (CountChanges) SendDataChangeNotifyMessageID(FStaticID, pcCurvePointsCountChange);
+}
+
 void TDataCurvePointsXY::Clear() {
   if (FX->Count() == 0 && FY->Count() == 0) return;
   TBracketScope Bracket(*this, FStaticID);
@@ -477,12 +587,13 @@ void TDataCurvePointsXY::Assign(const IDataCurvePointsXY& ASource) {
 void TDataCurvePointsXY::SortPointsByX() {
   TBracketScope Bracket(*this, FStaticID);
   TSilentScope Silent(*this);
-  double* XA = FX->FPoints.data();
-  double* YA = FY->FPoints.data();
+  const std::span<double> XValues = FX->FPoints.Writable();
+  double* XA = XValues.data();
+  double* YA = FY->FPoints.Writable().data();
   const int32_t YCount = FY->Count();
   // Y follows X directly, without messages; a follower X already had is told as well.
   const TExchangePointsProc Tell = FX->FOnExchangePoints;
-  SortValues(FX->FPoints, [&](int32_t I, int32_t J) {
+  SortValues(XValues, [&](int32_t I, int32_t J) {
     std::swap(XA[I], XA[J]);
     if (I < YCount && J < YCount) std::swap(YA[I], YA[J]);
     if (Tell) Tell(I, J);

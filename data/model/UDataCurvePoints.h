@@ -1,10 +1,12 @@
 // Point arrays: the growable array of doubles that holds every sampled curve of a document, and the
 // X/Y (and X/Y/Z) pairs built from it. They persist and notify like every data object; the
-// processing algorithms read and write their values directly through Points().
+// processing algorithms read their values directly through Points() and write them through
+// PointsForWriting().
 #pragma once
 
 #include "UDataObject.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,14 +52,18 @@ public:
   // SetCount for a caller that writes every value next: the new values are left as they come.
   void SetCountForWriting(int32_t AValue);
   // Count and values of AValues, with the messages of SetCount (-101 when the count changes) and none
-  // for the values, like SetCount followed by writing through Points() but without zero-filling first.
+  // for the values, like SetCount followed by writing through PointsForWriting() but without zero-filling
+  // first.
   void SetValues(std::span<const double> AValues);
-  // Count and values of ASource, taken over without copying; ASource is left empty. Each array sends
-  // -101 when its count changes.
-  void MoveValuesFrom(TDataCurvePoints& ASource);
-  // The values; writing through the span sends nothing.
-  std::span<double> Points() { return FPoints; }
-  std::span<const double> Points() const { return FPoints; }
+  // Count and values of ACount values of ASource from AFirst on, sharing its memory until either array
+  // is written (see TValues); sends -101 when the count changes.
+  void ShareValuesFrom(const TDataCurvePoints& ASource, int32_t AFirst, int32_t ACount);
+  // The values, for reading.
+  std::span<const double> Points() const { return FPoints.View(); }
+  // The values, for writing; writing through the span sends nothing. Take it again after resizing the
+  // array or making another array share it: a span taken before would write into memory that the other
+  // array reads as well.
+  std::span<double> PointsForWriting() { return FPoints.Writable(); }
   double operator[](int32_t AIndex) const { return Item(AIndex); }
   double Item(int32_t AIndex) const;
   // Stores and sends 1 when the value differs.
@@ -99,27 +105,57 @@ private:
   // still in the processor's cache.
   static void* TakeBuffer(size_t ABytes);
   static void GiveBuffer(void* ABuffer, size_t ABytes) noexcept;
-  // Sizing leaves new values unwritten unless a value is given (SetCount gives 0): arrays that are
-  // filled right after sizing are not written twice.
-  template <typename T>
-  struct TNoFillAllocator : std::allocator<T> {
-    template <typename U>
-    struct rebind {
-      using other = TNoFillAllocator<U>;
+
+  // The values of one array. An array made as a copy of (a run of) another one, such as the cut of a
+  // curve in a zone or the X of a base line, refers to the other's memory until either of them is
+  // written: whoever writes first takes a copy of its own (Writable), so no array ever sees another's
+  // writes. Reading never copies.
+  class TValues {
+  public:
+    TValues() = default;
+    TValues(TValues&& AOther) noexcept;
+    TValues& operator=(TValues&& AOther) noexcept;
+    TValues(const TValues&) = delete;
+    TValues& operator=(const TValues&) = delete;
+    ~TValues() { Release(); }
+
+    size_t size() const { return FSize; }
+    bool empty() const { return FSize == 0; }
+    std::span<const double> View() const { return {FData, FSize}; }
+    // The values for writing: memory another array refers to as well is copied first.
+    std::span<double> Writable();
+    // Keeps the first values; new ones are 0 (AZeroFill) or left unwritten. Grows in place while the
+    // memory is this array's alone and large enough, and by at least doubling otherwise.
+    void Resize(size_t ACount, bool AZeroFill);
+    // The values of AValues, which may lie within this very array.
+    void CopyFrom(std::span<const double> AValues);
+    // ACount values of ASource from AFirst on, without copying them.
+    void ShareFrom(const TValues& ASource, size_t AFirst, size_t ACount);
+
+  private:
+    // The header of a block; its values follow it.
+    struct TBlock {
+      std::atomic<int32_t> Refs;
+      size_t Capacity;
     };
-    using std::allocator<T>::allocator;
-    T* allocate(size_t AN) { return static_cast<T*>(TakeBuffer(AN * sizeof(T))); }
-    void deallocate(T* APlace, size_t AN) noexcept { GiveBuffer(APlace, AN * sizeof(T)); }
-    template <typename U>
-    void construct(U* APlace) noexcept {
-      ::new (static_cast<void*>(APlace)) U;
+    static constexpr size_t HeaderBytes = 16;
+    static_assert(sizeof(TBlock) <= HeaderBytes);
+
+    static TBlock* NewBlock(size_t ACapacity);
+    static double* Start(TBlock* ABlock) {
+      return reinterpret_cast<double*>(reinterpret_cast<char*>(ABlock) + HeaderBytes);
     }
-    template <typename U, typename... TArgs>
-    void construct(U* APlace, TArgs&&... AArgs) {
-      ::new (static_cast<void*>(APlace)) U(std::forward<TArgs>(AArgs)...);
-    }
+    bool Alone() const { return FBlock && FBlock->Refs.load(std::memory_order_acquire) == 1; }
+    // The values this array may use from FData on without moving them.
+    size_t Room() const { return FBlock ? FBlock->Capacity - static_cast<size_t>(FData - Start(FBlock)) : 0; }
+    // Moves to a block of its own of ACapacity holding the first AKeep values.
+    void Reallocate(size_t ACapacity, size_t AKeep);
+    void Release() noexcept;
+
+    TBlock* FBlock = nullptr;
+    double* FData = nullptr;
+    size_t FSize = 0;
   };
-  using TValues = std::vector<double, TNoFillAllocator<double>>;
 
   uint16_t FStaticID;
   TValues FPoints;
@@ -144,6 +180,9 @@ public:
   void SetCountForWriting(int32_t AValue);
   // Both arrays take these values (of one length), with SetCount's message and without zero-filling.
   void SetValues(std::span<const double> AX, std::span<const double> AY);
+  // Both arrays take ACount pairs of ASource from AFirst on, sharing its memory (see
+  // TDataCurvePoints::ShareValuesFrom), with SetCount's message.
+  void ShareValuesFrom(const TDataCurvePointsXY& ASource, int32_t AFirst, int32_t ACount);
 
   void Clear();
   // From any implementer (a TDataCurvePointsXY is one); one -1/-2 pair of the pair.

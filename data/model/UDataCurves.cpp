@@ -423,7 +423,7 @@ std::unique_ptr<TDataCurveSource> TDataCurveSourceList::NewOnGrid() const {
     TDataCurvePointsXY* Points = Curve->CurveSource();
     Points->SetCount(First->Count());
     auto FX = First->X()->Points().first(static_cast<size_t>(First->Count()));
-    std::copy(FX.begin(), FX.end(), Points->X()->Points().begin());
+    std::copy(FX.begin(), FX.end(), Points->X()->PointsForWriting().begin());
   }
   return Curve;
 }
@@ -737,16 +737,22 @@ std::unique_ptr<TDataCurvePointsXY> TDataCurveZone::GetCurveZoneSource() { retur
 
 namespace {
 
-// The pair takes these values, in one bracket.
-void SetPoints(TDataCurvePointsXY& ATarget, std::span<const double> AX, std::span<const double> AY) {
+// Runs AChange on the pair in one bracket.
+template <typename F>
+void InPairBracket(TDataCurvePointsXY& ATarget, F AChange) {
   ATarget.BeginUpdate();
   try {
-    ATarget.SetValues(AX, AY);
+    AChange();
   } catch (...) {
     ATarget.EndUpdate();
     throw;
   }
   ATarget.EndUpdate();
+}
+
+// The pair takes these values, in one bracket.
+void SetPoints(TDataCurvePointsXY& ATarget, std::span<const double> AX, std::span<const double> AY) {
+  InPairBracket(ATarget, [&] { ATarget.SetValues(AX, AY); });
 }
 
 }  // namespace
@@ -775,9 +781,9 @@ void TDataCurveZone::FillCurveZoneSource(TDataCurvePointsXY& ATarget, bool AUseP
     int32_t First, N;
     Z->ZoneCut(*Source, First, N);
     if (N > 0) {
-      // Filled by copying, not zero-filled first: every value is overwritten.
-      SetPoints(ATarget, Source->X()->Points().subspan(static_cast<size_t>(First), static_cast<size_t>(N)),
-                Source->Y()->Points().subspan(static_cast<size_t>(First), static_cast<size_t>(N)));
+      // The cut refers to the source's memory until either is written (the transformation below, or
+      // an edit of the source curve, copies first).
+      InPairBracket(ATarget, [&] { ATarget.ShareValuesFrom(*Source, First, N); });
     } else {
       ATarget.SetCount(0);
     }
@@ -892,9 +898,10 @@ void TDataCurveZone::CountDiff() {
     try {
       const auto Count = static_cast<size_t>(N);
       const TDataCurvePointsXY& Pre = *FCurvePre;
-      FCurveZoneDiff->X()->SetValues(Pre.X()->Points());
+      // The same X as the smoothed curve, in the same memory until either is written.
+      FCurveZoneDiff->X()->ShareValuesFrom(*Pre.X(), 0, N);
       FCurveZoneDiff->Y()->SetCountForWriting(N);
-      SubArrays(FCurveZoneDiff->Y()->Points(), Pre.Y()->Points().first(Count), FCurveZoneBase->Y()->Points().first(Count));
+      SubArrays(FCurveZoneDiff->Y()->PointsForWriting(), Pre.Y()->Points().first(Count), FCurveZoneBase->Y()->Points().first(Count));
       Done = true;
     } catch (const EVelorixError&) {
       FCurveZoneDiff->SetCount(0);

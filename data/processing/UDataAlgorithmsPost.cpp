@@ -67,15 +67,16 @@ void RunBaseLine(TDataObject* AOutput, FCheck ACheck, FBuild ABuild) {
   auto Base = std::make_unique<TDataCurvePointsXY>();
   // Every base line construction writes all of Y.
   Base->Y()->SetCountForWriting(N);
-  TBaseLineWork Work{*Zone, *Pre, Values(*Pre->X(), Count), Values(*Pre->Y(), Count), Base->Y()->Points().first(Count),
+  TBaseLineWork Work{*Zone, *Pre, Values(*Pre->X(), Count), Values(*Pre->Y(), Count), Base->Y()->PointsForWriting().first(Count),
                      {},    {}};
-  Base->X()->SetValues(Work.X);
+  // The smoothed curve's X, in the same memory until either is written.
+  Base->X()->ShareValuesFrom(*Pre->X(), 0, N);
   ABuild(Work);
   if (!Work.ConjX.empty()) {
     auto Conj = std::make_unique<TDataCurvePointsXY>();
     Conj->SetCountForWriting(static_cast<int32_t>(Work.ConjX.size()));
-    std::ranges::copy(Work.ConjX, Conj->X()->Points().begin());
-    std::ranges::copy(Work.ConjY, Conj->Y()->Points().begin());
+    std::ranges::copy(Work.ConjX, Conj->X()->PointsForWriting().begin());
+    std::ranges::copy(Work.ConjY, Conj->Y()->PointsForWriting().begin());
     Zone->SetConjPoints(std::move(Conj));
   }
   Zone->SetCurveZoneBase(std::move(Base));

@@ -23,17 +23,9 @@ void ReplaceCurvePre(TDataCurve& ACurve, F AFillY) {
   const auto Count = static_cast<size_t>(N);
   auto Result = std::make_unique<TDataCurvePointsXY>();
   Result->Y()->SetCountForWriting(N);
-  AFillY(std::as_const(*Pre->Y()).Points().first(Count), Result->Y()->Points().first(Count));
-  TDataCurvePoints& OldX = *Pre->X();
-  if (OldX.Count() == N) {
-    // The replaced pair is discarded next: its X values move over instead of being copied, and its
-    // emptied array has nobody left to tell.
-    OldX.BeginSilentUpdate();
-    Result->X()->MoveValuesFrom(OldX);
-    OldX.EndSilentUpdate();
-  } else {
-    Result->X()->SetValues(std::as_const(OldX).Points().first(Count));
-  }
+  AFillY(std::as_const(*Pre->Y()).Points().first(Count), Result->Y()->PointsForWriting().first(Count));
+  // The same X, in the same memory until either array is written.
+  Result->X()->ShareValuesFrom(*Pre->X(), 0, N);
   ACurve.SetCurvePre(std::move(Result));
 }
 
@@ -129,7 +121,8 @@ void TAlgPreWindowSmooth::ProcessData(TDataObject* AData) {
   if (FPassCount < SpinEditPassCount.MinValue || FPassCount > SpinEditPassCount.MaxValue)
     throw EDataAlgorithmsPre(Format(SAlgPrePassCountRange, SpinEditPassCount.MinValue, SpinEditPassCount.MaxValue));
   ReplaceCurvePre(*Curve, [&](std::span<const double> ASource, std::span<double> AOutput) {
-    Run(FWindowWidth, FPassCount, ASource, AOutput);
+    // A new array, dropped when the filter fails.
+    Run(FWindowWidth, FPassCount, ASource, AOutput, TFilterOutput::AnyOnFailure);
   });
 }
 

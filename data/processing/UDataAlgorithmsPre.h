@@ -6,6 +6,7 @@
 #include <span>
 
 #include "UDataAlgorithms.h"
+#include "USmooth.h"
 
 namespace vlx {
 
@@ -52,7 +53,7 @@ private:
 class TAlgPreWindowSmooth : public TDataAlgorithmPre {
 public:
   // The filter routine of a smoother (the lib's filters): W, P, source, output.
-  using TFilter = void (*)(int, int, std::span<const double>, std::span<double>);
+  using TFilter = void (*)(int, int, std::span<const double>, std::span<double>, TFilterOutput);
 
   explicit TAlgPreWindowSmooth(TDataObject* AOwner = nullptr);
   static const TClassInfo& ClassInfo();

@@ -50,7 +50,7 @@ void TAlgTransInversion::ProcessData(TDataObject* AData) {
   auto* Points = dynamic_cast<TDataCurvePointsXY*>(AData);
   if (!Points || !FIsInvertY) return;
   // Negation cannot fail: a finite value stays finite.
-  for (double& Y : Points->Y()->Points()) Y = -Y;
+  for (double& Y : Points->Y()->PointsForWriting()) Y = -Y;
 }
 
 }  // namespace vlx

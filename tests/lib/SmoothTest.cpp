@@ -14,7 +14,16 @@ using namespace vlx;
 
 namespace {
 
-using TFilter = void (*)(int, int, std::span<const double>, std::span<double>);
+// A filter called as its callers do, the output kept on failure unless told otherwise.
+struct TFilter {
+  using TRun = void (*)(int, int, std::span<const double>, std::span<double>, TFilterOutput);
+  TFilter(TRun ARun) : Run(ARun) {}
+  void operator()(int W, int P, std::span<const double> ASource, std::span<double> AOutput,
+                  TFilterOutput AOnFailure = TFilterOutput::KeptOnFailure) const {
+    Run(W, P, ASource, AOutput, AOnFailure);
+  }
+  TRun Run;
+};
 
 struct TNamedFilter {
   const char* Name;
@@ -225,6 +234,26 @@ TEST(SmoothTest, InPlace) {
     F.Filter(7, 2, Data, Data);
     EXPECT_EQ(Data, Smoothed(F.Filter, 7, 2, Source)) << F.Name;
   }
+}
+
+// An output the caller drops on failure is written by the last pass directly: the same bits, in place
+// too (where a single pass must still go through a work array), and failures are still reported.
+TEST(SmoothTest, OutputWrittenDirectlyHoldsTheSameBits) {
+  const auto Source = Noise(40, 11);
+  for (const auto& F : Filters)
+    for (int P : {1, 2, 3}) {
+      SCOPED_TRACE(std::string(F.Name) + " P=" + std::to_string(P));
+      const auto Expected = Smoothed(F.Filter, 7, P, Source);
+      std::vector<double> Out(Source.size(), -1.0);
+      F.Filter(7, P, Source, Out, TFilterOutput::AnyOnFailure);
+      EXPECT_EQ(Out, Expected);
+      auto Data = Source;
+      F.Filter(7, P, Data, Data, TFilterOutput::AnyOnFailure);
+      EXPECT_EQ(Data, Expected);
+      auto WithNaN = Source;
+      WithNaN[20] = std::numeric_limits<double>::quiet_NaN();
+      ExpectError<EFloatError>([&] { F.Filter(7, P, WithNaN, Out, TFilterOutput::AnyOnFailure); }, SFloatInvalidOp);
+    }
 }
 
 // A kernel function of the caller's own: normalised triangular weights reproduce the weighted average.

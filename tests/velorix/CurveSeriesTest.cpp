@@ -387,7 +387,7 @@ TEST_F(CurveSeriesTest, ReplacingOneBaselineRefillsOnlyItsSeries) {
   Chart.DataChanges.clear();
   auto Full = std::make_unique<TDataCurvePointsXY>();
   Full->Assign(*CZ.CurvePre());
-  for (double& Y : Full->Y()->Points()) Y = 2;
+  for (double& Y : Full->Y()->PointsForWriting()) Y = 2;
   CZ.SetCurveZoneBase(std::move(Full));
   EXPECT_EQ(Chart.DataChanges, (std::map<TFastLineSeriesDL*, int>{{B.CurveZoneBase(), 1}}));
   EXPECT_TRUE(B.CurveZoneDiff()->Stale());
@@ -455,7 +455,7 @@ TEST_F(CurveSeriesTest, ProcessingAZoneRebuildsItsChartOnceWithTheNewCurves) {
   Smooth->SetPassCount(1);
   Zone()->AlgorithmsPreList()->AddOwned(std::move(Smooth));
   // A bent first curve, which the smoothing changes; the zone is processed again below.
-  std::span<double> Y = Curves()->Items(0)->CurveSource()->Y()->Points();
+  std::span<double> Y = Curves()->Items(0)->CurveSource()->Y()->PointsForWriting();
   for (size_t I = 0; I < Y.size(); ++I) Y[I] = (I % 2) * 4.0;
   Chart.Attaches = 0;
   const std::vector<double> Before = YsOf(*View.GetExpCurves(0)->GetCurve(0)->CurveZonePre());

@@ -214,8 +214,8 @@ TEST(ShippedFilters, PointTableHasAColumnPairPerExportedCurve) {
     P.BeginUpdate();
     P.SetCount(Curves[K].Count);
     for (int I = 0; I < Curves[K].Count; ++I) {
-      P.X()->Points()[I] = PointX(Curves[K].Exp, I);
-      P.Y()->Points()[I] = PointY(int(K), I);
+      P.X()->PointsForWriting()[I] = PointX(Curves[K].Exp, I);
+      P.Y()->PointsForWriting()[I] = PointY(int(K), I);
     }
     P.EndUpdate();
     TDataCurveSource* Added = Curve.get();

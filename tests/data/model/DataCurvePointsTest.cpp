@@ -24,7 +24,7 @@ namespace {
 void SetValues(TDataCurvePoints& APoints, const std::vector<double>& AValues) {
   APoints.BeginSilentUpdate();
   APoints.SetCount(static_cast<int32_t>(AValues.size()));
-  std::copy(AValues.begin(), AValues.end(), APoints.Points().begin());
+  std::copy(AValues.begin(), AValues.end(), APoints.PointsForWriting().begin());
   APoints.EndSilentUpdate();
 }
 
@@ -85,21 +85,12 @@ TEST(DataCurvePointsTest, OperationsValuesAndMessages) {
       {"Assign: one bracket, no count or item message", {1, 2, 3}, [&](auto& P) { P.Assign(Other); }, {9, 8},
        {Begin, End}},
       {"Assign from itself", {1, 2, 3}, [](auto& P) { P.Assign(P); }, {1, 2, 3}, {}},
-      {"MoveValuesFrom another count", {1, 2, 3},
-       [](auto& P) {
-         TDataCurvePoints Source;
-         SetValues(Source, {9, 8});
-         P.MoveValuesFrom(Source);
-       },
-       {9, 8}, {Count}},
-      {"MoveValuesFrom the same count: no message", {1, 2},
-       [](auto& P) {
-         TDataCurvePoints Source;
-         SetValues(Source, {9, 8});
-         P.MoveValuesFrom(Source);
-       },
-       {9, 8}, {}},
-      {"MoveValuesFrom itself", {1, 2, 3}, [](auto& P) { P.MoveValuesFrom(P); }, {1, 2, 3}, {}},
+      {"ShareValuesFrom a run of another array", {1, 2, 3}, [&](auto& P) { P.ShareValuesFrom(Other, 1, 1); }, {8},
+       {Count}},
+      {"ShareValuesFrom the same count: no message", {1, 2}, [&](auto& P) { P.ShareValuesFrom(Other, 0, 2); }, {9, 8},
+       {}},
+      {"ShareValuesFrom a run of itself", {1, 2, 3}, [](auto& P) { P.ShareValuesFrom(P, 1, 2); }, {2, 3}, {Count}},
+      {"ShareValuesFrom nothing", {1, 2}, [&](auto& P) { P.ShareValuesFrom(Other, 2, 0); }, {}, {Count}},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -115,17 +106,76 @@ TEST(DataCurvePointsTest, OperationsValuesAndMessages) {
   }
 }
 
-// The array values are taken from is left empty and says so, unless it had nothing to give.
-TEST(DataCurvePointsTest, MoveValuesFromEmptiesTheSource) {
-  for (const std::vector<double>& Start : {std::vector<double>{9, 8}, std::vector<double>{}}) {
-    TDataCurvePoints Source, Target;
-    SetValues(Source, Start);
-    TRecordingLink Link(&Source);
-    Target.MoveValuesFrom(Source);
-    EXPECT_EQ(Values(Target), Start);
-    EXPECT_EQ(Source.Count(), 0);
-    EXPECT_EQ(Link.Raw, Start.empty() ? std::vector<std::string>{} : std::vector<std::string>{"10006:-101:-1"});
+// Two arrays sharing memory: whichever of them is written, and however, the other keeps its values;
+// the memory outlives the array it came from.
+TEST(DataCurvePointsTest, ArraysSharingMemoryNeverSeeEachOthersWrites) {
+  TDataCurvePoints Other;
+  SetValues(Other, {7, 6});
+  const std::function<void(TDataCurvePoints&)> Writes[] = {
+      [](auto& P) { P.SetItem(0, 42); },
+      [](auto& P) { std::ranges::fill(P.PointsForWriting(), 42); },
+      [](auto& P) { P.SortPoints(); },
+      [](auto& P) {
+        P.SetCount(P.Count() + 2);
+        P.PointsForWriting()[0] = 42;
+      },
+      [](auto& P) {
+        P.SetCount(1);
+        P.PointsForWriting()[0] = 42;
+      },
+      [](auto& P) {
+        P.SetCountForWriting(P.Count() - 1);
+        P.PointsForWriting()[0] = 42;
+      },
+      [](auto& P) { P.SetValues(std::vector<double>{42, 43}); },
+      // Its own values, from the second on: the shared memory is read, not written.
+      [](auto& P) {
+        P.SetValues(P.Points().subspan(1));
+        P.PointsForWriting()[0] = 42;
+      },
+      [&](auto& P) {
+        P.Assign(Other);
+        P.PointsForWriting()[0] = 42;
+      },
+      [](auto& P) {
+        P.Clear();
+        P.SetCount(2);
+        P.PointsForWriting()[0] = 42;
+      },
+  };
+  for (size_t W = 0; W < std::size(Writes); ++W)
+    for (bool WriteTheSource : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "write " << W << (WriteTheSource ? " to the source" : " to the share"));
+      TDataCurvePoints Source, Share;
+      SetValues(Source, {5, 3, 4, 1, 2});
+      Share.ShareValuesFrom(Source, 1, 3);
+      ASSERT_EQ(Values(Share), (std::vector<double>{3, 4, 1}));
+      TDataCurvePoints& Written = WriteTheSource ? Source : Share;
+      const TDataCurvePoints& Kept = WriteTheSource ? Share : Source;
+      const std::vector<double> KeptBefore = Values(Kept);
+      // What the write makes of an array of its own.
+      TDataCurvePoints Alone;
+      SetValues(Alone, Values(Written));
+      Writes[W](Alone);
+      Writes[W](Written);
+      EXPECT_EQ(Values(Written), Values(Alone));
+      EXPECT_EQ(Values(Kept), KeptBefore);
+    }
+
+  // A share of a share, the arrays before it gone.
+  TDataCurvePoints Last;
+  {
+    auto First = std::make_unique<TDataCurvePoints>();
+    SetValues(*First, {1, 2, 3, 4});
+    TDataCurvePoints Middle;
+    Middle.ShareValuesFrom(*First, 1, 3);
+    Last.ShareValuesFrom(Middle, 1, 2);
+    First->SetItem(2, 9);
+    First.reset();
   }
+  EXPECT_EQ(Values(Last), (std::vector<double>{3, 4}));
+  Last.PointsForWriting()[1] = 5;
+  EXPECT_EQ(Values(Last), (std::vector<double>{3, 5}));
 }
 
 // Freed blocks of arrays are kept for the next array of their size: arrays made and dropped in any
@@ -146,7 +196,7 @@ TEST(DataCurvePointsTest, ArraysKeepTheirValuesThroughReusedMemory) {
     }
     auto P = std::make_unique<TDataCurvePoints>();
     P->SetCountForWriting(Sizes[Gen() % std::size(Sizes)]);
-    std::ranges::fill(P->Points(), Step);
+    std::ranges::fill(P->PointsForWriting(), Step);
     const auto Marked = static_cast<size_t>(P->Count());
     // Some grow after filling: the block they leave is reused as well.
     if (Gen() % 4 == 0) P->SetCount(P->Count() + 1000);
@@ -363,6 +413,9 @@ TEST(DataCurvePointsXYTest, OperationsAndMessages) {
       {"Clear when both are empty", {}, {}, [](auto& P) { P.Clear(); }, 0, 0, {}},
       {"Assign", {9}, {9}, [&](auto& P) { P.Assign(Other); }, 2, 2, {Begin, End}},
       {"Assign from itself", {9}, {9}, [](auto& P) { P.Assign(P); }, 1, 1, {}},
+      {"ShareValuesFrom a run", {9}, {9, 9}, [&](auto& P) { P.ShareValuesFrom(Other, 1, 1); }, 1, 1, {Count}},
+      {"ShareValuesFrom with both counts unchanged", {9}, {9}, [&](auto& P) { P.ShareValuesFrom(Other, 0, 1); }, 1, 1,
+       {}},
       {"a value of X changes", {1}, {2}, [](auto& P) { P.X()->SetItem(0, 5); }, 1, 1, {Child}},
       {"a change inside the pair's bracket", {1}, {2},
        [](auto& P) {
@@ -387,6 +440,16 @@ TEST(DataCurvePointsXYTest, OperationsAndMessages) {
   TDataCurvePointsXY P;
   P.Assign(Other);
   EXPECT_THAT(Values(*P.Y()), ElementsAre(3, 4));
+  // Sorting a pair that shares another's memory leaves the other as it was.
+  TDataCurvePointsXY Shared;
+  Shared.ShareValuesFrom(P, 0, 2);
+  P.X()->SetItem(0, 5);
+  Shared.SortPointsByX();
+  P.SortPointsByX();
+  EXPECT_THAT(Values(*Shared.X()), ElementsAre(1, 2));
+  EXPECT_THAT(Values(*Shared.Y()), ElementsAre(3, 4));
+  EXPECT_THAT(Values(*P.X()), ElementsAre(2, 5));
+  EXPECT_THAT(Values(*P.Y()), ElementsAre(4, 3));
 }
 
 TEST(DataCurvePointsXYTest, ForwardedMessageCarriesTheArraysMessage) {

@@ -207,7 +207,7 @@ TEST(DataCurvesTest, RecalculateDocumentFromRawData) {
     }
   S->Zones()->Items(1)->SetUseSmoothedSource(true);
   // Raw values changed behind the document's back (as a file may hold stale results): nothing derived follows.
-  for (double& Y : S->ExpSource()->Items(1)->CurvesSource()->Items(0)->CurveSource()->Y()->Points()) Y *= 2;
+  for (double& Y : S->ExpSource()->Items(1)->CurvesSource()->Items(0)->CurveSource()->Y()->PointsForWriting()) Y *= 2;
   S->RecalculateDocument();
   TDataCurveZone& A = *S->Zones()->Items(0)->ExpZoneList()->Items(1)->CurvesZone()->Items(0);
   TDataCurveZone& B = *S->Zones()->Items(1)->ExpZoneList()->Items(1)->CurvesZone()->Items(0);

@@ -26,7 +26,7 @@ std::vector<double> Wiggly(int AN) {
 
 std::vector<double> Filtered(TAlgPreWindowSmooth::TFilter AFilter, int W, int P, const std::vector<double>& AY) {
   std::vector<double> Out(AY.size());
-  AFilter(W, P, AY, Out);
+  AFilter(W, P, AY, Out, TFilterOutput::KeptOnFailure);
   return Out;
 }
 

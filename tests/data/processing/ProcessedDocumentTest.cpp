@@ -161,8 +161,8 @@ TEST(ProcessedDocumentTest, CurveByCurveEqualsStepByStep) {
   // A NaN in one member's zone (its smoothing fails, the averages record failures) and a curve on a
   // slightly wider grid, as a file may hold, whose zone sources have fewer points than the others' (no
   // share in the zone source average; the smoothed average fails on the length).
-  S->ExpSource()->Items(1)->CurvesSource()->Items(2)->CurveSource()->Y()->Points()[120] = std::nan("");
-  for (double& X : S->ExpSource()->Items(2)->CurvesSource()->Items(3)->CurveSource()->X()->Points()) X *= 1.01;
+  S->ExpSource()->Items(1)->CurvesSource()->Items(2)->CurveSource()->Y()->PointsForWriting()[120] = std::nan("");
+  for (double& X : S->ExpSource()->Items(2)->CurvesSource()->Items(3)->CurveSource()->X()->PointsForWriting()) X *= 1.01;
   TMemoryStream M;
   TVlxBINWriter W(&M);
   S->WriteDocument(W);

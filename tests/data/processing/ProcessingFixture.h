@@ -28,8 +28,8 @@ struct TMapEditors {
 inline void FillXY(TDataCurvePointsXY& APoints, const std::vector<double>& AX, const std::vector<double>& AY) {
   APoints.SetCount(static_cast<int32_t>(AX.size()));
   for (size_t I = 0; I < AX.size(); ++I) {
-    APoints.X()->Points()[I] = AX[I];
-    APoints.Y()->Points()[I] = AY[I];
+    APoints.X()->PointsForWriting()[I] = AX[I];
+    APoints.Y()->PointsForWriting()[I] = AY[I];
   }
 }
 

@@ -40,7 +40,7 @@ void TTestPreShift::ProcessData(TDataObject* AData) {
   if (Curve->CurvePre()->Count() == 0) throw EVelorixError("Source curve not found");
   auto Copy = std::make_unique<TDataCurvePointsXY>();
   Copy->Assign(*Curve->CurvePre());
-  for (double& Y : Copy->Y()->Points()) Y += FOffset;
+  for (double& Y : Copy->Y()->PointsForWriting()) Y += FOffset;
   Curve->SetCurvePre(std::move(Copy));
 }
 
@@ -55,7 +55,7 @@ const TClassInfo& TTestTransNegate::ClassInfo() {
 void TTestTransNegate::ProcessData(TDataObject* AData) {
   auto* P = dynamic_cast<TDataCurvePointsXY*>(AData);
   if (!P) return;
-  for (double& Y : P->Y()->Points()) Y = -Y;
+  for (double& Y : P->Y()->PointsForWriting()) Y = -Y;
 }
 
 const TClassInfo& TTestBaseLine::ClassInfo() {
@@ -87,13 +87,13 @@ void TTestBaseLine::ProcessData(TDataObject*, TDataObject* AOutput) {
   if (Pre.Count() == 0) throw EVelorixError("Smoothed curve not found");
   auto Base = std::make_unique<TDataCurvePointsXY>();
   Base->Assign(Pre);
-  std::fill(Base->Y()->Points().begin(), Base->Y()->Points().end(), FLevel);
+  std::ranges::fill(Base->Y()->PointsForWriting(), FLevel);
   CZ->SetCurveZoneBase(std::move(Base));
   TDataCurvePointsXY& Conj = *CZ->ConjPoints();
   Conj.SetCount(2);
-  Conj.X()->Points()[0] = Pre.X()->Item(0);
-  Conj.X()->Points()[1] = Pre.X()->Item(Pre.Count() - 1);
-  Conj.Y()->Points()[0] = Conj.Y()->Points()[1] = FLevel;
+  Conj.X()->PointsForWriting()[0] = Pre.X()->Item(0);
+  Conj.X()->PointsForWriting()[1] = Pre.X()->Item(Pre.Count() - 1);
+  Conj.Y()->PointsForWriting()[0] = Conj.Y()->PointsForWriting()[1] = FLevel;
 }
 
 const TClassInfo& TTestPeakParams::ClassInfo() {
@@ -129,8 +129,8 @@ void FillCurve(TDataCurvePointsXY& APoints, const std::vector<double>& AY) {
   APoints.BeginUpdate();
   APoints.SetCount(static_cast<int32_t>(AY.size()));
   for (size_t I = 0; I < AY.size(); ++I) {
-    APoints.X()->Points()[I] = static_cast<double>(I);
-    APoints.Y()->Points()[I] = AY[I];
+    APoints.X()->PointsForWriting()[I] = static_cast<double>(I);
+    APoints.Y()->PointsForWriting()[I] = AY[I];
   }
   APoints.EndUpdate();
 }
