@@ -115,6 +115,8 @@ TEST(DataCurvePointsTest, ArraysSharingMemoryNeverSeeEachOthersWrites) {
       [](auto& P) { P.SetItem(0, 42); },
       [](auto& P) { std::ranges::fill(P.PointsForWriting(), 42); },
       [](auto& P) { P.SortPoints(); },
+      // Within the memory a run of a longer array leaves after it, and beyond it.
+      [](auto& P) { P.SetCount(P.Count() + 1); },
       [](auto& P) {
         P.SetCount(P.Count() + 2);
         P.PointsForWriting()[0] = 42;

@@ -637,6 +637,9 @@ TEST(DataDocumentTest, AverageZoneSourceIsTheMeanOfTheMembersZoneSources) {
       Inversion->SetIsInvertY(true);
       Z.SetAlgTrans(std::move(Inversion));
     }
+    TDataCurveSourceList& Sources = *S->ExpSource()->Items(0)->CurvesSource();
+    std::vector<std::vector<double>> SourceY;
+    for (int I = 0; I < 3; ++I) SourceY.push_back(YOf(*Sources.Items(I)->CurveSource()));
     S->RecalculateDocument();
     TDataCurveZoneList& L = *ExpZone(*S, 0, 0).CurvesZone();
     ASSERT_EQ(L.Count(), 3);
@@ -645,6 +648,9 @@ TEST(DataDocumentTest, AverageZoneSourceIsTheMeanOfTheMembersZoneSources) {
       auto Member = L.Items(I)->CurveZoneSource();
       ASSERT_EQ(XOf(*Member), (std::vector<double>{1, 2, 3}));
       for (size_t K = 0; K < 3; ++K) Sum[K] += Member->Y()->Item(static_cast<int32_t>(K));
+      // The zone's curve starts as the cut of the source curve; inverting it leaves the source as it was.
+      EXPECT_EQ(YOf(*Sources.Items(I)->CurveSource()), SourceY[static_cast<size_t>(I)]);
+      EXPECT_EQ(YOf(*L.Items(I)->CurvePre()), YOf(*Member));
     }
     const TDataCurvePointsXY& Avg = *L.CurveAverage()->CurveZoneSrc();
     EXPECT_EQ(XOf(Avg), (std::vector<double>{1, 2, 3}));
