@@ -268,46 +268,55 @@ void TDataCurvePoints::GiveBuffer(void* ABuffer, size_t ABytes) noexcept {
 
 // ---- TDataCurvePoints::TValues ----
 
-TDataCurvePoints::TValues::TValues(TValues&& AOther) noexcept
-    : FBlock(std::exchange(AOther.FBlock, nullptr)),
-      FData(std::exchange(AOther.FData, nullptr)),
-      FSize(std::exchange(AOther.FSize, 0)) {}
+void TDataCurvePoints::TValues::TakeFrom(TValues& AOther) noexcept {
+  FBlock = std::exchange(AOther.FBlock, nullptr);
+  FData = std::exchange(AOther.FData, nullptr);
+  FSize = std::exchange(AOther.FSize, 0);
+  FEnd = std::exchange(AOther.FEnd, nullptr);
+  FMaybeShared = std::exchange(AOther.FMaybeShared, false);
+}
+
+TDataCurvePoints::TValues::TValues(TValues&& AOther) noexcept { TakeFrom(AOther); }
 
 TDataCurvePoints::TValues& TDataCurvePoints::TValues::operator=(TValues&& AOther) noexcept {
   if (this != &AOther) {
     Release();
-    FBlock = std::exchange(AOther.FBlock, nullptr);
-    FData = std::exchange(AOther.FData, nullptr);
-    FSize = std::exchange(AOther.FSize, 0);
+    TakeFrom(AOther);
   }
   return *this;
+}
+
+void TDataCurvePoints::TValues::Release() noexcept {
+  if (FBlock && (!FMaybeShared || FBlock->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1)) {
+    const size_t Bytes = static_cast<size_t>(reinterpret_cast<char*>(FEnd) - reinterpret_cast<char*>(FBlock));
+    FBlock->~TBlock();
+    GiveBuffer(FBlock, Bytes);
+  }
+  FBlock = nullptr;
+  FData = FEnd = nullptr;
+  FSize = 0;
+  FMaybeShared = false;
 }
 
 TDataCurvePoints::TValues::TBlock* TDataCurvePoints::TValues::NewBlock(size_t ACapacity) {
   if (ACapacity > (SIZE_MAX - HeaderBytes) / sizeof(double)) throw std::bad_alloc();
   auto* Block = static_cast<TBlock*>(TakeBuffer(HeaderBytes + ACapacity * sizeof(double)));
-  ::new (static_cast<void*>(Block)) TBlock{{1}, ACapacity};
+  ::new (static_cast<void*>(Block)) TBlock{{1}};
   return Block;
 }
 
-void TDataCurvePoints::TValues::Release() noexcept {
-  if (FBlock && FBlock->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-    const size_t Bytes = HeaderBytes + FBlock->Capacity * sizeof(double);
-    FBlock->~TBlock();
-    GiveBuffer(FBlock, Bytes);
-  }
-  FBlock = nullptr;
-  FData = nullptr;
-  FSize = 0;
+void TDataCurvePoints::TValues::Install(TBlock* ABlock, size_t ACapacity, size_t ASize) noexcept {
+  Release();
+  FBlock = ABlock;
+  FData = Start(ABlock);
+  FEnd = FData + ACapacity;
+  FSize = ASize;
 }
 
 void TDataCurvePoints::TValues::Reallocate(size_t ACapacity, size_t AKeep) {
   TBlock* Block = NewBlock(ACapacity);
   if (AKeep > 0) std::memcpy(Start(Block), FData, AKeep * sizeof(double));
-  Release();
-  FBlock = Block;
-  FData = Start(Block);
-  FSize = AKeep;
+  Install(Block, ACapacity, AKeep);
 }
 
 std::span<double> TDataCurvePoints::TValues::Writable() {
@@ -347,10 +356,7 @@ void TDataCurvePoints::TValues::CopyFrom(std::span<const double> AValues) {
   // Copied before the old block goes, which may hold them.
   TBlock* Block = NewBlock(N);
   std::memcpy(Start(Block), AValues.data(), N * sizeof(double));
-  Release();
-  FBlock = Block;
-  FData = Start(Block);
-  FSize = N;
+  Install(Block, N, N);
 }
 
 void TDataCurvePoints::TValues::ShareFrom(const TValues& ASource, size_t AFirst, size_t ACount) {
@@ -362,11 +368,15 @@ void TDataCurvePoints::TValues::ShareFrom(const TValues& ASource, size_t AFirst,
   // The reference is taken before the own one goes: ASource may be this very array.
   TBlock* Block = ASource.FBlock;
   double* Data = ASource.FData + AFirst;
+  double* End = ASource.FEnd;
   Block->Refs.fetch_add(1, std::memory_order_relaxed);
+  ASource.FMaybeShared = true;
   Release();
   FBlock = Block;
   FData = Data;
   FSize = ACount;
+  FEnd = End;
+  FMaybeShared = true;
 }
 
 // ---- TDataCurvePoints ----

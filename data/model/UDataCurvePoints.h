@@ -133,28 +133,35 @@ private:
     void ShareFrom(const TValues& ASource, size_t AFirst, size_t ACount);
 
   private:
-    // The header of a block; its values follow it.
+    // The header of a block (its values follow it): the number of arrays referring to it. Read only
+    // by arrays that have shared the block: others know they are alone without touching the memory,
+    // which may have long left the processor's cache.
     struct TBlock {
       std::atomic<int32_t> Refs;
-      size_t Capacity;
     };
     static constexpr size_t HeaderBytes = 16;
     static_assert(sizeof(TBlock) <= HeaderBytes);
 
-    static TBlock* NewBlock(size_t ACapacity);
     static double* Start(TBlock* ABlock) {
       return reinterpret_cast<double*>(reinterpret_cast<char*>(ABlock) + HeaderBytes);
     }
-    bool Alone() const { return FBlock && FBlock->Refs.load(std::memory_order_acquire) == 1; }
+    bool Alone() const { return FBlock && (!FMaybeShared || FBlock->Refs.load(std::memory_order_acquire) == 1); }
     // The values this array may use from FData on without moving them.
-    size_t Room() const { return FBlock ? FBlock->Capacity - static_cast<size_t>(FData - Start(FBlock)) : 0; }
-    // Moves to a block of its own of ACapacity holding the first AKeep values.
+    size_t Room() const { return static_cast<size_t>(FEnd - FData); }
+    static TBlock* NewBlock(size_t ACapacity);
+    // Lets go of the current block for ABlock, which holds ASize values and room for ACapacity.
+    void Install(TBlock* ABlock, size_t ACapacity, size_t ASize) noexcept;
+    // Moves to a new block of its own of ACapacity holding the first AKeep values.
     void Reallocate(size_t ACapacity, size_t AKeep);
     void Release() noexcept;
+    void TakeFrom(TValues& AOther) noexcept;
 
     TBlock* FBlock = nullptr;
     double* FData = nullptr;
     size_t FSize = 0;
+    double* FEnd = nullptr;  // the end of the block
+    // Set on both sides once the block is shared, and kept: the count then tells who is left.
+    mutable bool FMaybeShared = false;
   };
 
   uint16_t FStaticID;
