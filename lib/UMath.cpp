@@ -134,8 +134,8 @@ bool IsAscending(std::span<const double> AData) { return AscendingRun(AData.data
 void PrefetchArray(std::span<const double> AData) {
   constexpr size_t LineValues = 64 / sizeof(double);
   const double* P = AData.data();
-  for (size_t I = 0; I < AData.size(); I += LineValues) __builtin_prefetch(P + I, 0, 3);
-  if (!AData.empty()) __builtin_prefetch(P + AData.size() - 1, 0, 3);
+  for (size_t I = 0; I < AData.size(); I += LineValues) __builtin_prefetch(P + I, 0, 1);
+  if (!AData.empty()) __builtin_prefetch(P + AData.size() - 1, 0, 1);
 }
 
 double LinearInterplFunc(double X, std::span<const double> AXs, std::span<const double> AYs) {

@@ -131,7 +131,8 @@ void AddArrayInGuard(std::span<double> ATarget, std::span<const double> ASource)
 bool IsAscending(std::span<const double> AData);
 
 // Asks the processor to start loading AData into its caches; no effect on any value. For arrays that
-// are read soon, while other work goes on.
+// are read soon, while other work goes on: they are asked into the outer caches only, where they
+// neither crowd out the data of that work nor wait for room in the innermost one.
 void PrefetchArray(std::span<const double> AData);
 
 // ---- Interpolation. ----
