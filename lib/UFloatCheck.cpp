@@ -1,7 +1,5 @@
 #include "UFloatCheck.h"
 
-#include "ULanes.h"
-
 #include <bit>
 #include <cstring>
 #include <cstdint>
@@ -100,21 +98,25 @@ void CheckFinite(double AValue) {
 
 namespace {
 
-// V - V is 0 for a finite V and NaN otherwise (the compiler may not fold it without fast-math); the
-// lanes' sums therefore stay 0 exactly when every value is finite, four values per instruction where
-// the processor has 256-bit vectors (picked at load time), else two.
+// A value is not finite exactly when all its exponent bits are set. The bits are looked at as
+// integers, four values per instruction where the processor has 256-bit vectors (picked at load
+// time), else two: no floating-point operation runs, so no flag is raised on the way.
+using TBits4 = std::int64_t __attribute__((vector_size(32)));
+
 [[gnu::target_clones("avx2", "default")]] bool AllFinite(const double* P, size_t N) {
-  TLanes4 A = {0, 0, 0, 0}, B = {0, 0, 0, 0};
+  constexpr std::int64_t Exponent = 0x7ff0000000000000;
+  const TBits4 Mask = {Exponent, Exponent, Exponent, Exponent};
+  TBits4 A = {0, 0, 0, 0}, B = {0, 0, 0, 0};
   size_t I = 0;
   for (; I + 8 <= N; I += 8) {
-    TLanes4 U, V;
+    TBits4 U, V;
     std::memcpy(&U, P + I, sizeof U);
     std::memcpy(&V, P + I + 4, sizeof V);
-    A += U - U;
-    B += V - V;
+    A |= (U & Mask) == Mask;
+    B |= (V & Mask) == Mask;
   }
-  const TLanes4 C = A + B;
-  bool Finite = IsFiniteBits((C[0] + C[1]) + (C[2] + C[3]));
+  const TBits4 C = A | B;
+  bool Finite = (C[0] | C[1] | C[2] | C[3]) == 0;
   for (; I < N; ++I) Finite &= IsFiniteBits(P[I]);
   return Finite;
 }
@@ -122,13 +124,8 @@ namespace {
 }  // namespace
 
 void CheckFinite(std::span<const double> AValues) {
-  // The pipeline checks every array it is handed, so this pass must cost next to nothing. An
-  // infinity raises the invalid-operation flag on the way, which is put back as it was before
-  // reporting.
-  const bool InvalidBefore = std::fetestexcept(FE_INVALID) != 0;
-  if (AllFinite(AValues.data(), AValues.size())) return;
-  if (!InvalidBefore) std::feclearexcept(FE_INVALID);
-  NotFinite();
+  // The pipeline checks every array it is handed, so this pass must cost next to nothing.
+  if (!AllFinite(AValues.data(), AValues.size())) NotFinite();
 }
 
 }  // namespace vlx
