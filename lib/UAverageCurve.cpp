@@ -6,7 +6,6 @@
 #include "UMath.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace vlx {
@@ -43,10 +42,10 @@ void AverageCurve(std::span<const std::span<const double>> ACurves, std::span<do
   // over the curves. Only when a sum is not finite are the curves searched: such a value in a curve is
   // an invalid operation, whatever else (an overflow of another sum) happened on the way; without one,
   // the sums overflowed. Result then holds the sums.
-  if (!std::all_of(R, R + N, [](double V) { return std::isfinite(V); })) {
+  if (!AllFinite(AResult)) {
     for (const auto& Curve : ACurves)
-      if (!std::ranges::all_of(Curve, [](double V) { return std::isfinite(V); })) throw EFloatError(SFloatInvalidOp);
-    CheckFinite(std::span<const double>(R, N));
+      if (!AllFinite(Curve)) throw EFloatError(SFloatInvalidOp);
+    CheckFinite(AResult);
   }
   DivideBy(R, N, static_cast<double>(ACurves.size()));
   Guard.Check();

@@ -103,7 +103,7 @@ namespace {
 // time), else two: no floating-point operation runs, so no flag is raised on the way.
 using TBits4 = std::int64_t __attribute__((vector_size(32)));
 
-[[gnu::target_clones("avx2", "default")]] bool AllFinite(const double* P, size_t N) {
+[[gnu::target_clones("avx2", "default")]] bool FiniteRun(const double* P, size_t N) {
   constexpr std::int64_t Exponent = 0x7ff0000000000000;
   const TBits4 Mask = {Exponent, Exponent, Exponent, Exponent};
   TBits4 A = {0, 0, 0, 0}, B = {0, 0, 0, 0};
@@ -123,9 +123,11 @@ using TBits4 = std::int64_t __attribute__((vector_size(32)));
 
 }  // namespace
 
+bool AllFinite(std::span<const double> AValues) { return FiniteRun(AValues.data(), AValues.size()); }
+
 void CheckFinite(std::span<const double> AValues) {
   // The pipeline checks every array it is handed, so this pass must cost next to nothing.
-  if (!AllFinite(AValues.data(), AValues.size())) NotFinite();
+  if (!AllFinite(AValues)) NotFinite();
 }
 
 }  // namespace vlx

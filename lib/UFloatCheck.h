@@ -55,5 +55,7 @@ private:
 // Raises EFloatError "Invalid floating point operation" when a value is infinite or not a number.
 void CheckFinite(double AValue);
 void CheckFinite(std::span<const double> AValues);
+// Whether no value is infinite or not a number; raises nothing (no floating-point flag either).
+bool AllFinite(std::span<const double> AValues);
 
 }  // namespace vlx

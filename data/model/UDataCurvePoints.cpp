@@ -196,8 +196,9 @@ public:
     return ::operator new(ABytes);
   }
 
+  // Blocks of SmallestBytes or more (GiveBuffer keeps the smaller ones out).
   void Give(void* APtr, size_t ABytes) noexcept {
-    if (ABytes < SmallestBytes || ABytes > MaxBytes) {
+    if (ABytes > MaxBytes) {
       ::operator delete(APtr, ABytes);
       return;
     }
@@ -332,9 +333,10 @@ void TDataCurvePoints::TValues::Resize(size_t ACount, bool AZeroFill) {
     return;
   }
   const size_t Keep = std::min(FSize, ACount);
-  if (!Alone() || ACount > Room()) {
+  const bool Own = Alone();
+  if (!Own || ACount > Room()) {
     // An array growing bit by bit is not copied at every step.
-    const size_t Capacity = Alone() && FSize > 0 ? std::max(ACount, 2 * FSize) : ACount;
+    const size_t Capacity = Own && FSize > 0 ? std::max(ACount, 2 * FSize) : ACount;
     Reallocate(Capacity, Keep);
   }
   if (AZeroFill && ACount > Keep) std::fill(FData + Keep, FData + ACount, 0.0);

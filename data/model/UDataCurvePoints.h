@@ -124,8 +124,9 @@ private:
     std::span<const double> View() const { return {FData, FSize}; }
     // The values for writing: memory another array refers to as well is copied first.
     std::span<double> Writable();
-    // Keeps the first values; new ones are 0 (AZeroFill) or left unwritten. Grows in place while the
-    // memory is this array's alone and large enough, and by at least doubling otherwise.
+    // Keeps the first values; new ones are 0 (AZeroFill) or left unwritten. Stays in place while the
+    // memory is this array's alone and large enough; else moves to a block of its own, at least twice
+    // as large when the array was growing out of a block of its own.
     void Resize(size_t ACount, bool AZeroFill);
     // The values of AValues, which may lie within this very array.
     void CopyFrom(std::span<const double> AValues);
